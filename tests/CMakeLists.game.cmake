@@ -1,0 +1,16 @@
+# Tests of the Qt side: one program per folder, linked to the game library.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+foreach(folder services screens ui fx app e2e)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  if(sources)
+    set(name quorne_${folder}_tests)
+    add_executable(${name} ${sources})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE quorne_game Qt6::Test GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        QUORNE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORNE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    quorne_qt_target(${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endforeach()
