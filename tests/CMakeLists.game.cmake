@@ -1,6 +1,6 @@
 # Tests of the Qt side: one program per folder, linked to the game library.
 find_package(Qt6 REQUIRED COMPONENTS Test)
-foreach(folder services screens ui fx app e2e)
+foreach(folder services screens ui fx app assets e2e)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   if(sources)
     set(name quorne_${folder}_tests)
