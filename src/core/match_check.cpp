@@ -1,9 +1,13 @@
 #include "core/match_check.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/card_db.h"
 #include "core/json_number.h"
+#include "core/match_verifier.h"
+#include "core/verifier_job.h"
 
 namespace quorne {
 
@@ -170,25 +174,7 @@ Action MatchCheck::action_of(const json& act) {
   return a;
 }
 
-std::string MatchCheck::action_text(const Action& act) {
-  nlohmann::ordered_json rec = nlohmann::ordered_json::object();
-  if (act.type == ActionType::None) return rec.dump();
-  rec["type"] = action_type_key(act.type);
-  switch (act.type) {
-    case ActionType::Play:
-      rec["hand_uid"] = act.hand_uid;
-      rec["target"] = act.target;
-      break;
-    case ActionType::Attack:
-      rec["attacker"] = act.attacker;
-      rec["defender"] = act.defender;
-      break;
-    case ActionType::Choose: rec["index"] = act.index; break;
-    case ActionType::Discard: rec["hand_uid"] = act.hand_uid; break;
-    default: break;
-  }
-  return rec.dump();
-}
+std::string MatchCheck::action_text(const Action& act) { return to_json(act).dump(); }
 
 int64_t MatchCheck::ai_seed(int64_t game_seed) {
   constexpr uint64_t FNV_OFFSET = 14695981039346656037ULL;
@@ -224,6 +210,44 @@ json MatchCheck::stats_json(const PlayerStats& stats) {
     out.push_back(std::move(r));
   }
   return out;
+}
+
+json MatchCheck::verify_ai(const json& job) {
+  auto read = VerifierJob::read_ai(job);
+  if (!read) return MatchVerifier::failure("fichier illisible");
+  return MatchVerifier::verify_ai(*read);
+}
+
+json MatchCheck::verify_pvp(const json& job) {
+  auto read = VerifierJob::read_pvp(job);
+  if (!read) return MatchVerifier::failure("fichier illisible");
+  return MatchVerifier::verify_pvp(*read);
+}
+
+json MatchCheck::verify_text(std::string_view text) {
+  auto job = VerifierJob::parse(text);
+  if (!job) return MatchVerifier::failure("fichier illisible");
+  auto mode = job->find("mode");
+  if (mode == job->end()) return verify_ai(*job);
+  if (!mode->is_string()) return MatchVerifier::failure("fichier illisible");
+  return mode->get_ref<const std::string&>() == "pvp" ? verify_pvp(*job) : verify_ai(*job);
+}
+
+json MatchCheck::verify_file(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (path.empty() || !fs::exists(path, ec)) return MatchVerifier::failure("aucune partie à vérifier");
+  // A directory, a device or anything else that is not a plain file is not
+  // a job; nor is a file too large to be one (it is not even read).
+  if (!fs::is_regular_file(path, ec)) return MatchVerifier::failure("fichier illisible");
+  auto size = fs::file_size(path, ec);
+  if (ec || size > VerifierJob::MAX_BYTES) return MatchVerifier::failure("fichier illisible");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return MatchVerifier::failure("fichier illisible");
+  std::string text(size, '\0');
+  in.read(text.data(), std::streamsize(size));
+  text.resize(size_t(in.gcount()));
+  return verify_text(text);
 }
 
 }  // namespace quorne
