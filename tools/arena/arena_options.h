@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorne {
+
+// The command line of quorne-arena:
+//   quorne-arena --a POLICY --b POLICY --games N --seed S [--threads T]
+//                [--no-bonus] [--write-jobs DIR]
+// where POLICY is a computer level 0..4 or "random". Each option may also
+// be written --name=value.
+struct ArenaOptions {
+  struct Policy {
+    bool random = false;
+    int level = 1;  // when not random
+
+    bool is_level() const { return !random; }
+    // "0".."4" or "random".
+    std::string text() const;
+  };
+
+  Policy a;
+  Policy b;
+  int games = 0;
+  int64_t seed = 0;
+  int threads = 1;
+  bool bonus = true;
+  std::string jobs_dir;  // empty: no jobs
+
+  // The options, or nullopt with a message in `error`.
+  static std::optional<ArenaOptions> parse(const std::vector<std::string>& args,
+                                           std::string& error);
+  static std::optional<Policy> parse_policy(const std::string& text);
+  static const char* usage();
+};
+
+}  // namespace quorne
