@@ -353,3 +353,35 @@ UidList GameState::valid_attack_targets(int attacker_uid) const {
 }
 
 }  // namespace quorne
+
+namespace quorne {
+
+ActionList GameState::legal_actions(int p) const {
+  ActionList out;
+  if (!_running() || !_valid_player(p)) return out;
+  if (can_mulligan(p)) {
+    out.push_back(Action::mulligan());
+    out.push_back(Action::keep());
+  }
+  for (int i = 0; i < int(pending_choice.options.size()); ++i)
+    if (can_choose(p, i)) out.push_back(Action::choose(i));
+  if (p == current && pending_choice.empty()) {
+    const Player& pl = players[p];
+    for (const HandCard& h : pl.hand) {
+      if (!can_play(p, h.uid)) continue;
+      if (!needs_target(h.card)) {
+        out.push_back(Action::play(h.uid));
+        continue;
+      }
+      for (int t : valid_spell_targets(p, h.card)) out.push_back(Action::play(h.uid, t));
+    }
+    for (const Entity& m : pl.board)
+      for (int d : valid_attack_targets(m.uid)) out.push_back(Action::attack_with(m.uid, d));
+    for (const HandCard& h : pl.hand) out.push_back(Action::discard(h.uid));
+    out.push_back(Action::end_turn());
+  }
+  out.push_back(Action::concede());
+  return out;
+}
+
+}  // namespace quorne

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/action.h"
 #include "core/card_db.h"
 #include "core/entity.h"
 #include "core/event.h"
@@ -53,6 +54,9 @@ Bonus bonus_from_json(const nlohmann::json& j);
 // A list of uids as the legality queries return it (at most both heroes and
 // twelve minions).
 using UidList = FixedVec<int, 2 + 2 * MAX_BOARD>;
+
+// Every action one player may make at one moment (see legal_actions).
+using ActionList = FixedVec<Action, 224>;
 
 // The complete state of one match and the only place the rules are applied.
 // Every move is applied completely and returns true, or is refused and
@@ -105,6 +109,12 @@ class GameState {
   bool can_choose(int p, int index) const;
   bool can_discard(int p, int hand_uid) const;
   bool can_mulligan(int p) const;
+  // Every action that p may make now, each one that the moves accept, in a
+  // fixed order: the answers to a pending choice (mulligan, keep, choose by
+  // index), else plays (one per valid target when one is needed), attacks,
+  // discards and end_turn for the current player; concede last, for either
+  // player, while the match runs. For tests, tools and random play.
+  ActionList legal_actions(int p) const;
 
   // Every queued event, oldest first; the queue is empty afterwards.
   std::vector<Event> pop_events();
