@@ -1,0 +1,18 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+namespace quorne {
+
+// One picture showing every card art, hero portrait and avatar with its
+// name, to look the whole set over at once.
+class ContactSheet {
+ public:
+  static QImage render();
+  // The theme as the game shows it, read back from the files of an assets
+  // folder: backgrounds, boards, card backs, a few cards composed of art and
+  // frame, and the interface pieces enlarged.
+  static QImage render_theme(const QString& assets);
+};
+
+}  // namespace quorne

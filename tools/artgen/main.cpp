@@ -1,0 +1,82 @@
+// quorne-artgen: draws every picture of the game into an assets folder.
+//
+//   quorne-artgen [--assets DIR] [--data DIR] [--sheet FILE] [--only GROUP]
+//
+// GROUP is one of art, avatars, bg, ui, cosmetics (default: all). --sheet
+// also writes a contact sheet of all card art, portraits and avatars.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+
+#include "art_kit.h"
+#include "background_painter.h"
+#include "card_art_painter.h"
+#include "contact_sheet.h"
+#include "cosmetic_painter.h"
+#include "ui_painter.h"
+
+using namespace quorne;
+
+namespace {
+
+const char* EMBLEM_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+bool save(const QImage& img, const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (!ArtKit::quantize(img).save(path, "PNG", 9)) {
+    std::printf("[artgen] cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QString assets = "assets", data = "data", sheet, only;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == "--assets") assets = args[++i];
+    else if (args[i] == "--data") data = args[++i];
+    else if (args[i] == "--sheet") sheet = args[++i];
+    else if (args[i] == "--only") only = args[++i];
+  }
+  if (!ArtKit::load_emblem_font(EMBLEM_FONT)) {
+    std::printf("[artgen] emblem font missing: %s (Debian package fonts-noto-color-emoji)\n", EMBLEM_FONT);
+    return 1;
+  }
+  auto want = [&](const char* group) { return only.isEmpty() || only == group; };
+  bool ok = true;
+  int written = 0;
+  // Card art and portraits: 128 pixels of pixel art, enlarged twice, so the
+  // 144x112 window of a card at 1.2x on a 1920x1080 screen is still sharp.
+  if (want("art")) {
+    for (const auto& spec : CardArtPainter::cards())
+      ok &= save(CardArtPainter::paint(spec, 128, 2), assets + "/art/" + spec.id + ".png"), ++written;
+    for (const auto& spec : CardArtPainter::heroes())
+      ok &= save(CardArtPainter::paint(spec, 128, 2), assets + "/art/" + spec.id + ".png"), ++written;
+  }
+  if (want("avatars"))
+    for (const auto& spec : CardArtPainter::avatars())
+      ok &= save(CardArtPainter::paint(spec, 96, 2), assets + "/avatars/" + spec.id + ".png"), ++written;
+  if (want("bg"))
+    for (const auto& [name, img] : BackgroundPainter::all())
+      ok &= save(img, assets + "/bg/" + name + ".png"), ++written;
+  if (want("ui"))
+    for (const auto& [name, img] : UiPainter::all())
+      ok &= save(img, assets + "/ui/" + name + ".png"), ++written;
+  if (want("cosmetics"))
+    for (const auto& [name, img] : CosmeticPainter::all(data + "/cosmetics.json"))
+      ok &= save(img, assets + "/cosmetics/" + name + ".png"), ++written;
+  if (!sheet.isEmpty()) {
+    ok &= save(ContactSheet::render(), sheet);
+    ok &= save(ContactSheet::render_theme(assets), QString(sheet).replace(".png", "_theme.png"));
+  }
+  std::printf("[artgen] %d pictures written to %s\n", written, qPrintable(assets));
+  return ok ? 0 : 1;
+}
