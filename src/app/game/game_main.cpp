@@ -1,9 +1,25 @@
 // The game's entry, called by the launcher through dlopen.
-#include <QCoreApplication>
-#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+
+#include "app/game/game_app.h"
+#include "services/command_line.h"
 
 extern "C" __attribute__((visibility("default"))) int quorne_game_main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  std::printf("[Game] la fenêtre du jeu arrive bientôt\n");
-  return 0;
+  quorne::CommandLine flags = quorne::CommandLine::parse(argc, argv);
+  // "--headless", or no display at all: Qt's offscreen platform, unless the
+  // caller chose a platform itself.
+  bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+  if ((flags.headless || no_display) && !std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Quorne");
+  int code = 0;
+  {
+    quorne::GameApp game({flags, {}, true, {}});
+    game.show();
+    code = QApplication::exec();
+  }
+  return code;
 }

@@ -1,0 +1,51 @@
+#include "app/game/game_app.h"
+
+#include <cstdio>
+
+#include "app/game/game_window.h"
+#include "app/game/screen_manager.h"
+#include "screens/placeholder_screen.h"
+#include "services/animation_clock.h"
+#include "services/data_package.h"
+#include "services/services.h"
+#include "services/settings.h"
+#include "services/time_scale.h"
+
+namespace quorne {
+
+GameApp::GameApp(const Options& options) {
+  DataPackage::register_package(options.package_path);
+  Services::start({options.flags, options.data_dir});
+  Settings* settings = Services::settings();
+  std::printf("[Game] réglages : %s (%s)\n", settings->SAVE_PATH.toUtf8().constData(),
+              settings->load_status().toUtf8().constData());
+  std::fflush(stdout);
+  _window = std::make_unique<GameWindow>();
+  Services::attach_window(_window->screens(), _window->overlays());
+  if (options.flags.resolution_given && options.flags.resolution.isValid())
+    _window->resize(options.flags.resolution);
+  settings->set_display(_window.get());
+  _animation_clock = std::make_unique<AnimationClock>(Services::time_scale());
+  _animation_clock->install();
+  if (options.real_time) Services::time_scale()->start_ticking();
+  settings->apply_all();
+  _window->screens()->change(new PlaceholderScreen());
+}
+
+GameApp::~GameApp() {
+  if (Services::started()) {
+    Services::time_scale()->stop_ticking();
+    Services::settings()->set_display(nullptr);
+    Services::attach_window(nullptr, nullptr);
+  }
+  _window.reset();
+  _animation_clock.reset();
+  Services::stop();
+}
+
+void GameApp::show() {
+  // apply_all may already have made the window fullscreen.
+  if (!_window->isVisible()) _window->show();
+}
+
+}  // namespace quorne

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include <QString>
+
+#include "services/command_line.h"
+
+namespace quorne {
+
+class GameWindow;
+class AnimationClock;
+
+// The game's start and end, in order: the data package, the services
+// (Settings first), the window and its canvas, apply_all, the first screen.
+// Destroying it closes the screens before the services go.
+class GameApp {
+ public:
+  struct Options {
+    CommandLine flags;
+    QString data_dir;          // empty: the user data directory
+    bool real_time = true;     // false in tests: the clock moves by advance()
+    QString package_path;      // empty: quorne.rcc beside the library
+  };
+
+  explicit GameApp(const Options& options);
+  ~GameApp();
+
+  GameWindow* window() const { return _window.get(); }
+  void show();
+
+ private:
+  std::unique_ptr<GameWindow> _window;
+  std::unique_ptr<AnimationClock> _animation_clock;
+};
+
+}  // namespace quorne

@@ -1,0 +1,134 @@
+#include "app/game/game_window.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/game/overlay_stack.h"
+#include "app/game/screen_manager.h"
+#include "services/pause_menu.h"
+#include "services/services.h"
+#include "services/time_scale.h"
+
+namespace quorne {
+
+GameWindow::GameWindow(QWidget* parent)
+    : QGraphicsView(parent), _scene(new QGraphicsScene(this)), _outside(QColor("#0d0a10")) {
+  _scene->setSceneRect(0, 0, Settings::BASE_WIDTH, Settings::BASE_HEIGHT);
+  _scene->setItemIndexMethod(QGraphicsScene::NoIndex);  // everything moves
+  _canvas = new QGraphicsRectItem(QRectF(0, 0, Settings::BASE_WIDTH, Settings::BASE_HEIGHT));
+  _canvas->setPen(Qt::NoPen);
+  _canvas->setBrush(Qt::NoBrush);
+  _canvas->setFlag(QGraphicsItem::ItemHasNoContents);
+  _scene->addItem(_canvas);
+  _screens = new ScreenManager(_canvas, this);
+  _overlays = new OverlayStack(_canvas, this);
+  setScene(_scene);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameShape(QFrame::NoFrame);
+  setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+  setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+  setAlignment(Qt::AlignCenter);
+  setWindowTitle("Quorne");
+  setMinimumSize(320, 180);
+  resize(Settings::BASE_WIDTH, Settings::BASE_HEIGHT);
+}
+
+GameWindow::~GameWindow() {
+  // Screens and layers before the scene, while the services still exist.
+  delete _screens;
+  _screens = nullptr;
+}
+
+QGraphicsItem* GameWindow::canvas() const { return _canvas; }
+
+void GameWindow::_fit() {
+  fitInView(_scene->sceneRect(), Qt::KeepAspectRatio);
+}
+
+double GameWindow::view_scale() const { return transform().m11(); }
+
+void GameWindow::resizeEvent(QResizeEvent* event) {
+  QGraphicsView::resizeEvent(event);
+  _fit();
+}
+
+QImage GameWindow::render_image() {
+  _fit();
+  return grab().toImage();
+}
+
+void GameWindow::drawBackground(QPainter* painter, const QRectF& rect) {
+  // Outside the canvas: the letterbox colour; inside: the screens draw.
+  painter->fillRect(rect, _outside);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+  event->ignore();
+  QGraphicsView::keyPressEvent(event);
+  if (event->isAccepted() || !Services::started()) return;
+  Settings* settings = Services::settings();
+  if (!event->isAutoRepeat() && settings->key_bindings().matches("pause", *event)) {
+    Services::pause_menu()->on_pause_key();
+    event->accept();
+    return;
+  }
+  if (settings->handle_global_key(*event, true)) event->accept();
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent* event) {
+  event->ignore();
+  QGraphicsView::keyReleaseEvent(event);
+  if (event->isAccepted() || !Services::started()) return;
+  if (Services::settings()->handle_global_key(*event, false)) event->accept();
+}
+
+void GameWindow::focusOutEvent(QFocusEvent* event) {
+  QGraphicsView::focusOutEvent(event);
+  // A release that happens in another window never reaches us: the
+  // speed-up key must not stay held.
+  if (Services::started()) Services::time_scale()->set_speed_up_held(false);
+}
+
+bool GameWindow::has_display() const {
+  QString p = QGuiApplication::platformName();
+  return p != "offscreen" && p != "minimal";
+}
+
+bool GameWindow::is_plain_window() const { return !(isMaximized() || isMinimized() || isFullScreen()); }
+
+void GameWindow::set_fullscreen(bool on) {
+  if (on) showFullScreen();
+  else showNormal();
+}
+
+void GameWindow::set_vsync(bool on) {
+  // The view paints through the raster engine, which has no swap interval;
+  // the choice is kept for a GL viewport.
+  _vsync = on;
+}
+
+void GameWindow::set_canvas_transform(double f, QPointF offset) {
+  _canvas->setScale(f);
+  _canvas->setPos(offset);
+}
+
+void GameWindow::set_outside_colour(const QString& hex) {
+  _outside = QColor("#" + hex);
+  viewport()->update();
+}
+
+QRect GameWindow::usable_area() const {
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect(0, 0, Settings::BASE_WIDTH, Settings::BASE_HEIGHT);
+}
+
+void GameWindow::set_window_geometry(const QRect& r) { setGeometry(r); }
+
+void GameWindow::after_frame(std::function<void()> f) { QTimer::singleShot(0, this, std::move(f)); }
+
+}  // namespace quorne

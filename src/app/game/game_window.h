@@ -1,0 +1,63 @@
+#pragma once
+#include <QGraphicsView>
+
+#include "services/settings.h"
+
+class QGraphicsScene;
+class QGraphicsRectItem;
+
+namespace quorne {
+
+class ScreenManager;
+class OverlayStack;
+
+// The one window: a view showing the 1280 x 720 scene scaled to the window
+// with its aspect kept (letterboxed in the outside colour). The root canvas
+// item carries the screens and every layer above them; its transform is the
+// zoom of the settings. Key presses that no item consumed go to the pause
+// key and the global keys.
+class GameWindow : public QGraphicsView, public DisplayControl {
+  Q_OBJECT
+ public:
+  explicit GameWindow(QWidget* parent = nullptr);
+  ~GameWindow() override;
+
+  QGraphicsScene* game_scene() const { return _scene; }
+  QGraphicsItem* canvas() const;
+  ScreenManager* screens() const { return _screens; }
+  OverlayStack* overlays() const { return _overlays; }
+  // The window as shown, letterbox included.
+  QImage render_image();
+  double view_scale() const;
+
+  // DisplayControl
+  bool has_display() const override;
+  bool is_fullscreen() const override { return isFullScreen(); }
+  bool is_plain_window() const override;
+  void set_fullscreen(bool on) override;
+  void set_vsync(bool on) override;
+  void set_canvas_transform(double f, QPointF offset) override;
+  void set_outside_colour(const QString& hex) override;
+  QRect usable_area() const override;
+  void set_window_geometry(const QRect& r) override;
+  void after_frame(std::function<void()> f) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+ private:
+  void _fit();
+
+  QGraphicsScene* _scene;
+  QGraphicsRectItem* _canvas;
+  ScreenManager* _screens;
+  OverlayStack* _overlays;
+  QColor _outside;
+  bool _vsync = true;
+};
+
+}  // namespace quorne

@@ -1,0 +1,29 @@
+#pragma once
+#include <QGraphicsObject>
+#include <QString>
+
+namespace quorne {
+
+// One full screen of the game (boot, main menu, battle, ...): an item laid
+// out in the 1280 x 720 reference space that builds its children in code.
+// The screen manager shows one at a time and deletes the one it replaces.
+class Screen : public QGraphicsObject {
+  Q_OBJECT
+ public:
+  explicit Screen(QString tag, QGraphicsItem* parent = nullptr);
+
+  // "boot", "main_menu", "battle", ...: lets global services tell which
+  // screen is current.
+  const QString& tag() const { return _tag; }
+
+  // The options overlay's "Abandonner"; only the battle screen concedes.
+  virtual void concede() {}
+
+  QRectF boundingRect() const override;
+  void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+ private:
+  QString _tag;
+};
+
+}  // namespace quorne

@@ -1,0 +1,76 @@
+#include "services/net.h"
+
+#include "core/loc.h"
+
+namespace quorne {
+
+Net::Net(QObject* parent) : QObject(parent) {
+  local_name = QString::fromStdString(Loc::t("Joueur"));
+  remote_name = QString::fromStdString(Loc::t("Adversaire"));
+}
+
+Net::~Net() = default;
+
+int Net::local_index() const {
+  if (mode == "replay") {
+    auto it = replay.find("view");
+    return it != replay.end() && it->is_number_integer() ? it->get<int>() : 0;
+  }
+  return mode == "client" ? 1 : 0;
+}
+
+Net::Pending Net::take_pending() {
+  Pending out;
+  out.swap(pending_actions);
+  return out;
+}
+
+void Net::send_request(const nlohmann::json& action) { _call("_request", {action}); }
+
+void Net::broadcast_action(int player, const nlohmann::json& action) {
+  _call("_apply", {player, action});
+}
+
+void Net::reject_request() { _call("_reject", nlohmann::json::array()); }
+
+void Net::send_chat(const QString& text) { _call("_chat", {text.left(CHAT_MAX).toStdString()}); }
+
+void Net::ask_rematch() {
+  if (rematch_remote) {
+    accept_rematch();
+    return;
+  }
+  rematch_local = true;
+  _call("_rematch", {"ask"});
+}
+
+void Net::accept_rematch() {
+  rematch_local = true;
+  rematch_remote = false;
+  _call("_rematch", {"accept"});
+}
+
+void Net::decline_rematch() {
+  rematch_local = false;
+  rematch_remote = false;
+  _call("_rematch", {"decline"});
+}
+
+void Net::close() {
+  mode = "ai";
+  replay = nlohmann::json::object();
+  games_played = 0;
+  rematch_local = false;
+  rematch_remote = false;
+  transport = "direct";
+  remote_peer_id = 0;
+  remote_look = nlohmann::json::object();
+  pending_actions.clear();
+}
+
+void Net::_call(const char*, const nlohmann::json&) {
+  // No transport is open and no opponent is known (remote_peer_id 0):
+  // there is nobody to send to.
+}
+
+}  // namespace quorne
