@@ -56,7 +56,7 @@ class Loc {
   // Marks a French literal as a translation key without translating it, for
   // tables of texts that are looked up later with a run-time value
   // (`Loc::t(NAMES[i])`). The project's translation check reads these.
-  static constexpr std::string_view key(std::string_view french) { return french; }
+  static constexpr const char* key(const char* french) { return french; }
 
   // Fills a pattern's conversions (%d %i %s %f with the flags -+0#, width and
   // precision, and %%) from `args`. Never trusts the pattern: a conversion

@@ -1,0 +1,25 @@
+// A source file of a small project tree for the translation check's tests.
+// Loc::t("Commentaire") in a comment is not a key.
+#include "core/loc.h"
+
+namespace quorne {
+
+constexpr std::string_view LEVELS[] = {Loc::key("Apprenti"), Loc::key("Chevalier")};
+
+std::string panel(int hp, bool won, const std::string& name) {
+  /* Loc::t("Bloc de commentaire") is not a key either. */
+  std::string s = Loc::t("Bonjour");
+  s += Loc::tf("%d PV", {hp});
+  s += Loc::t(won ? "Victoire" : "Défaite");
+  s += Loc::tf("[b]%s[/b] gagne", {std::string("pas une clé")});
+  s += Loc::t("Ici : ") + Loc::t(LEVELS[0]);
+  s += Loc::t("Une phrase écrite "
+              "sur deux lignes.");
+  s += Loc::t(R"(Texte « brut » avec "guillemets")");
+  s += Loc::t("Ligne 1\nLigne 2 \"citée\"");
+  s += Loc::tf("%d sur %s", {hp, name});
+  s += other::t("Pas une clé");
+  return s + Loc::t(name);
+}
+
+}  // namespace quorne
