@@ -7,8 +7,9 @@ namespace quorne {
 CardDBService::CardDBService(QObject* parent) : QObject(parent) { localize(); }
 
 void CardDBService::localize() {
-  // The core catalogue's localize() (rebuilding name, text and flavour of
-  // each localized copy from Loc) is called here once it exists.
+  // The core rebuilds name, text and flavour of each card's one localized
+  // record from Loc; references that screens hold stay valid.
+  CardDB::localize();
   emit localized();
 }
 
