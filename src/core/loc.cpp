@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 
 namespace quorne {
@@ -23,6 +24,7 @@ struct LocState {
   std::string current = "fr";
   bool loaded = false;
   Loc::FileReader reader;
+  std::set<std::string, std::less<>> warned;  // patterns whose translation did not fit
 };
 
 LocState& state() {
@@ -217,8 +219,14 @@ std::string Loc::fill(std::string_view pattern, std::initializer_list<FormatArg>
 std::string Loc::tf(std::string_view french, std::initializer_list<FormatArg> args) {
   std::string translated = t(french);
   if (translated != french && !pattern_fits(translated, args)) {
-    std::cout << "[Loc] translation of \"" << french
-              << "\" does not fit its arguments; the French text is used\n";
+    // Said once per text: a label redrawn every frame must not flood the log.
+    LocState& s = state();
+    std::unique_lock lock(s.mutex);
+    if (s.warned.emplace(french).second) {
+      std::cout << "[Loc] translation of \"" << french
+                << "\" does not fit its arguments; the French text is used\n";
+    }
+    lock.unlock();
     return fill(french, args);
   }
   return fill(translated, args);
@@ -313,6 +321,7 @@ void Loc::reset() {
   s.current = "fr";
   s.loaded = false;
   s.reader = nullptr;
+  s.warned.clear();
 }
 
 }  // namespace quorne
