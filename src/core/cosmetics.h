@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/loc.h"
+
 namespace quorne {
 
 // How an avatar frame of a border is drawn: its two colours (0xRRGGBB), the
@@ -37,10 +39,12 @@ class Cosmetics {
   static constexpr std::array<std::string_view, 5> KIND_KEYS{"titles", "avatars", "borders",
                                                              "card_backs", "boards"};
   // French; shown through Loc::t.
-  static constexpr std::array<std::string_view, 5> KIND_NAMES{"Titres", "Avatars", "Contours",
-                                                              "Dos de cartes", "Plateaux"};
-  static constexpr std::array<std::string_view, 5> KIND_SINGULAR{"Titre", "Avatar", "Contour",
-                                                                 "Dos de cartes", "Plateau"};
+  static constexpr std::array<std::string_view, 5> KIND_NAMES{
+      Loc::key("Titres"), Loc::key("Avatars"), Loc::key("Contours"), Loc::key("Dos de cartes"),
+      Loc::key("Plateaux")};
+  static constexpr std::array<std::string_view, 5> KIND_SINGULAR{
+      Loc::key("Titre"), Loc::key("Avatar"), Loc::key("Contour"), Loc::key("Dos de cartes"),
+      Loc::key("Plateau")};
   static const std::array<BorderStyle, 21> BORDER_STYLES;
 
   // The default item of a kind ("novice", 1, "none", "default", "default");

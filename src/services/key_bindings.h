@@ -1,9 +1,10 @@
 #pragma once
+#include <QString>
 #include <array>
 #include <map>
 #include <string>
 
-#include <QString>
+#include "core/loc.h"
 
 class QKeyEvent;
 
@@ -33,11 +34,11 @@ class KeyBindings {
 
   // In the order of the rows of the options overlay's key tab.
   static constexpr std::array<Rebindable, 5> REBINDABLE = {{
-      {"pause", "Menu pause / options", KEY_ESCAPE},
-      {"end_turn", "Terminer le tour", KEY_SPACE},
-      {"fast_anim", "Accélérer les animations (maintenir)", KEY_SHIFT},
-      {"toggle_fullscreen", "Plein écran", KEY_F11},
-      {"open_chat", "Écrire dans le chat", KEY_ENTER},
+      {"pause", Loc::key("Menu pause / options"), KEY_ESCAPE},
+      {"end_turn", Loc::key("Terminer le tour"), KEY_SPACE},
+      {"fast_anim", Loc::key("Accélérer les animations (maintenir)"), KEY_SHIFT},
+      {"toggle_fullscreen", Loc::key("Plein écran"), KEY_F11},
+      {"open_chat", Loc::key("Écrire dans le chat"), KEY_ENTER},
   }};
 
   static bool is_rebindable(const std::string& action);
