@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::string QUORNE = QUORNE_BINARY_DIR "/src/app/quorne";
+const std::string ARENA = QUORNE_BINARY_DIR "/tools/arena/quorne-arena";
 const std::string DATA = QUORNE_SOURCE_DIR "/tests/data/verifier/";
 
 struct ProcessRun {
@@ -45,7 +47,9 @@ class LauncherTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(home); }
 
-  ProcessRun run(const std::vector<std::string>& args) {
+  ProcessRun run(const std::vector<std::string>& args) { return run_program(QUORNE, args); }
+
+  ProcessRun run_program(const std::string& program, const std::vector<std::string>& args) {
     int out_pipe[2], err_pipe[2];
     EXPECT_EQ(pipe(out_pipe), 0);
     EXPECT_EQ(pipe(err_pipe), 0);
@@ -61,7 +65,7 @@ class LauncherTest : public ::testing::Test {
       if (std::string_view(*e).starts_with("ASAN_") || std::string_view(*e).starts_with("UBSAN_") ||
           std::string_view(*e).starts_with("LSAN_") || std::string_view(*e).starts_with("PATH="))
         env_s.emplace_back(*e);
-    std::vector<char*> argv = {const_cast<char*>(QUORNE.c_str())};
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
@@ -69,11 +73,11 @@ class LauncherTest : public ::testing::Test {
     envp.push_back(nullptr);
     pid_t pid = 0;
     ProcessRun r;
-    int rc = posix_spawn(&pid, QUORNE.c_str(), &fa, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     close(out_pipe[1]);
     close(err_pipe[1]);
-    EXPECT_EQ(rc, 0) << "cannot start " << QUORNE;
+    EXPECT_EQ(rc, 0) << "cannot start " << program;
     // Read both pipes until both close, so a chatty child never blocks.
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&r.out, &r.err};
@@ -189,6 +193,51 @@ TEST_F(LauncherTest, HandWrittenJobsGetTheirResults) {
     want["version"] = QUORNE_VERSION;
     EXPECT_EQ(result_of(run({"--verifier", "--job=" + DATA + c.file})), want) << c.file;
   }
+}
+
+// Every job that the arena writes verifies, with the result the arena saw:
+// levels 0 to 4, the computer in both seats, matches that end by concession.
+TEST_F(LauncherTest, ArenaJobsVerifyWithTheResultsTheArenaRecorded) {
+  fs::path dir = fs::temp_directory_path() / ("quorne_arena_jobs_" + std::to_string(getpid()));
+  struct Pairing {
+    const char* a;
+    const char* b;
+    const char* seed;
+    const char* games;
+  };
+  const std::vector<Pairing> pairings = {
+      {"0", "random", "1", "12"},  // one of the random player's concessions
+      {"1", "random", "5", "4"},   {"random", "2", "9", "4"},  // the job side is B's
+      {"3", "1", "13", "4"},       {"4", "0", "17", "4"},
+  };
+  std::set<int> levels, seats;
+  int concessions = 0, jobs = 0;
+  for (const auto& p : pairings) {
+    fs::path out = dir / (std::string(p.a) + "_" + p.b);
+    ProcessRun arena = run_program(ARENA, {"--a", p.a, "--b", p.b, "--games", p.games, "--seed", p.seed,
+                                           "--write-jobs", out.string()});
+    ASSERT_TRUE(WIFEXITED(arena.status) && WEXITSTATUS(arena.status) == 0) << arena.err;
+    for (const auto& entry : fs::directory_iterator(out)) {
+      std::string name = entry.path().filename().string();
+      if (name.ends_with(".result.json")) continue;
+      std::ifstream job_in(entry.path()), seen_in(out / (entry.path().stem().string() + ".result.json"));
+      json job = json::parse(job_in), seen = json::parse(seen_in);
+      json got = result_of(run({"--verifier", "--job=" + entry.path().string()}));
+      EXPECT_EQ(got["ok"], true) << name << " " << got.dump().substr(0, 300);
+      for (const char* key : {"winner", "turns", "reason", "stats", "cards", "score"})
+        EXPECT_EQ(got[key], seen[key]) << name << " " << key;
+      EXPECT_EQ(got["actions"], job["actions"]) << name;
+      levels.insert(job["difficulty"].get<int>());
+      seats.insert(job["ai"].get<int>());
+      concessions += seen["reason"] == "concede";
+      ++jobs;
+    }
+  }
+  EXPECT_EQ(jobs, 28);
+  EXPECT_EQ(levels, (std::set<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(seats, (std::set<int>{0, 1}));
+  EXPECT_GE(concessions, 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace
