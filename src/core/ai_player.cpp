@@ -5,13 +5,15 @@
 #include <limits>
 
 #include "core/ai_search.h"
+#include "core/loc.h"
 
 namespace quorne {
 
 namespace {
 
 constexpr std::array<std::string_view, AI_LEVEL_COUNT> LEVEL_NAMES = {
-    "Apprenti", "Chevalier", "Seigneur de guerre", "Challenger", "Inferno"};
+    Loc::key("Apprenti"), Loc::key("Chevalier"), Loc::key("Seigneur de guerre"),
+    Loc::key("Challenger"), Loc::key("Inferno")};
 
 const Card& card_of(const HandCard& hc) { return CardDB::card(hc.card); }
 

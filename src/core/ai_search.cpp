@@ -190,12 +190,16 @@ Action AISearch::search(const GameState& gs, int me, Pcg32& rng, int samples, in
     for (std::thread& t : pool) t.join();
   }
 
+  return cands[size_t(pick(scores, n))];
+}
+
+int AISearch::pick(const double* scores, int n) {
   double best = MINUS_INFINITY;
-  Action answer = Action::end();
+  int answer = 0;
   for (int c = 0; c < n; ++c) {
     if (scores[c] - best > MARGIN) {
       best = scores[c];
-      answer = cands[c];
+      answer = c;
     }
   }
   return answer;

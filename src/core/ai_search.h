@@ -35,6 +35,11 @@ class AISearch {
   // the answer does not depend on it.
   static Action search(const GameState& gs, int me, Pcg32& rng, int samples, int threads = 1);
 
+  // The index of the answer among candidate scores in candidate order: the
+  // best starts at minus infinity, and a score replaces it only when it is
+  // higher by more than MARGIN, so the earliest of near-equals stays.
+  static int pick(const double* scores, int n);
+
   // The score of one candidate over the given seeds: the mean position
   // score, or minus infinity when the rules refuse the candidate.
   static double score_candidate(const GameState& gs, int me, const Action& candidate,
