@@ -1,5 +1,5 @@
 # Tests of the Qt side: one program per folder, linked to the game library.
-find_package(Qt6 REQUIRED COMPONENTS Test)
+find_package(Qt6 REQUIRED COMPONENTS Test HttpServer)
 foreach(folder services screens ui fx app assets e2e)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   if(sources)
@@ -14,3 +14,7 @@ foreach(folder services screens ui fx app assets e2e)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endforeach()
+# The update check's tests serve their manifests from a local HTTP server.
+if(TARGET quorne_services_tests)
+  target_link_libraries(quorne_services_tests PRIVATE Qt6::HttpServer)
+endif()
