@@ -274,6 +274,12 @@ void Loc::load_translations() {
 }
 
 void Loc::load_translations(const FileReader& read) {
+  if (!read) {
+    // Nothing can be read yet: stay French, and let a later call with the
+    // game's reader do the one real load.
+    std::cout << "[Loc] no file reader installed; translations not loaded yet\n";
+    return;
+  }
   LocState& s = state();
   {
     std::unique_lock lock(s.mutex);
@@ -285,7 +291,7 @@ void Loc::load_translations(const FileReader& read) {
   for (std::string_view lang : LANGS) {
     if (lang == "fr") continue;
     const std::string path = translation_path(lang);
-    std::optional<std::string> text = read ? read(path) : std::nullopt;
+    std::optional<std::string> text = read(path);
     if (!text) {
       std::cout << "[Loc] " << path << " not found; " << lang << " stays French\n";
       continue;

@@ -81,7 +81,9 @@ class Loc {
   static void set_file_reader(FileReader read);
   // Reads the translation files once per run (later calls do nothing). A
   // missing file, one that is not a JSON object, and empty values leave
-  // their texts in French.
+  // their texts in French. Without a reader nothing is read and nothing
+  // marked, so a language chosen before the reader is installed still gets
+  // its texts on the next call.
   static void load_translations();
   static void load_translations(const FileReader& read);
   // Loads the translations if not done yet, then makes `lang` current when it

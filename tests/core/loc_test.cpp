@@ -93,6 +93,14 @@ TEST_F(LocTest, FilesAreReadOncePerRun) {
   EXPECT_EQ(Loc::t("Fermer"), "Close");
 }
 
+TEST_F(LocTest, ALanguageChosenBeforeTheReaderIsInstalledLoadsLater) {
+  Loc::set_language("en");
+  EXPECT_EQ(Loc::t("Fermer"), "Fermer");
+  Loc::set_file_reader(files({{"data/i18n/en.json", EN_FIXTURE}}));
+  Loc::set_language("en");
+  EXPECT_EQ(Loc::t("Fermer"), "Close");
+}
+
 TEST_F(LocTest, SwitchingBackToFrenchRestoresTheKeys) {
   Loc::load_translations(files({{"data/i18n/en.json", EN_FIXTURE}}));
   Loc::set_language("en");
