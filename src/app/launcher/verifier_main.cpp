@@ -1,6 +1,7 @@
 #include "app/launcher/verifier_main.h"
 
 #include <cstdio>
+#include <exception>
 #include <string_view>
 
 #include "core/match_check.h"
@@ -49,7 +50,16 @@ bool wants_verifier(int argc, char** argv) {
 }
 
 std::string verifier_result_line(const VerifierArgs& args) {
-  nlohmann::json result = MatchCheck::verify_file(args.job.value_or(""));
+  nlohmann::json result;
+  // The server reads exactly one result line, whatever happens: a failure
+  // that the checks did not foresee (memory running out on a huge job)
+  // still ends as a refusal, not as a silent crash.
+  try {
+    result = MatchCheck::verify_file(args.job.value_or(""));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "[Verifier] %s\n", e.what());
+    result = {{"ok", false}, {"error", "fichier illisible"}};
+  }
   result["version"] = args.version.value_or(build_version());
   return "@@RESULT " + result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
