@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace quorne {
 namespace {
 
@@ -31,9 +33,10 @@ void write(const fs::path& p, const std::string& text) {
 class TreeCopy {
  public:
   TreeCopy() {
+    // Unique per process and per copy: ctest runs the tests side by side.
+    static int copies = 0;
     _root = fs::temp_directory_path() /
-            ("quorne_i18n_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+            ("quorne_i18n_" + std::to_string(::getpid()) + "_" + std::to_string(++copies));
     fs::remove_all(_root);
     fs::copy(FIXTURE, _root, fs::copy_options::recursive);
   }
