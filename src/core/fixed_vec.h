@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace quorne {
 //
 // Adding to a full FixedVec adds nothing and returns false; the rules never
 // get there because they test the game's own limits first.
+//
+// The places beyond size() are left unconstructed, so that making a list
+// (the legality queries make many) costs nothing up front. Copies copy the
+// whole storage as bytes; nothing ever reads a place beyond size(), and
+// equality compares only the elements.
 template <class T, std::size_t N>
 class FixedVec {
   static_assert(std::is_trivially_copyable_v<T>, "FixedVec holds plain records");
@@ -26,7 +32,7 @@ class FixedVec {
   using iterator = T*;
   using const_iterator = const T*;
 
-  FixedVec() = default;
+  FixedVec() {}
   FixedVec(std::initializer_list<T> init) { assign(init.begin(), init.end()); }
 
   template <class It>
@@ -42,24 +48,25 @@ class FixedVec {
   bool full() const { return _size == N; }
   void clear() { _size = 0; }
 
-  T* data() { return _data; }
-  const T* data() const { return _data; }
-  iterator begin() { return _data; }
-  iterator end() { return _data + _size; }
-  const_iterator begin() const { return _data; }
-  const_iterator end() const { return _data + _size; }
+  T* data() { return _s.data; }
+  const T* data() const { return _s.data; }
+  iterator begin() { return _s.data; }
+  iterator end() { return _s.data + _size; }
+  const_iterator begin() const { return _s.data; }
+  const_iterator end() const { return _s.data + _size; }
 
   // Unchecked, like std::vector: callers keep indices below size().
-  T& operator[](size_type i) { return _data[i]; }
-  const T& operator[](size_type i) const { return _data[i]; }
-  T& front() { return _data[0]; }
-  const T& front() const { return _data[0]; }
-  T& back() { return _data[_size - 1]; }
-  const T& back() const { return _data[_size - 1]; }
+  T& operator[](size_type i) { return _s.data[i]; }
+  const T& operator[](size_type i) const { return _s.data[i]; }
+  T& front() { return _s.data[0]; }
+  const T& front() const { return _s.data[0]; }
+  T& back() { return _s.data[_size - 1]; }
+  const T& back() const { return _s.data[_size - 1]; }
 
   bool push_back(const T& v) {
     if (_size == N) return false;
-    _data[_size++] = v;
+    std::construct_at(_s.data + _size, v);
+    ++_size;
     return true;
   }
   void pop_back() {
@@ -69,19 +76,21 @@ class FixedVec {
   bool insert_at(size_type i, const T& v) {
     if (_size == N) return false;
     if (i > _size) i = _size;
-    for (size_type k = _size; k > i; --k) _data[k] = _data[k - 1];
-    _data[i] = v;
+    if (i == _size) return push_back(v);
+    std::construct_at(_s.data + _size, _s.data[_size - 1]);
+    for (size_type k = _size - 1; k > i; --k) _s.data[k] = _s.data[k - 1];
+    _s.data[i] = v;
     ++_size;
     return true;
   }
   // Removes the element at i, keeping the order of the others.
   void erase_at(size_type i) {
     if (i >= _size) return;
-    for (size_type k = i; k + 1 < _size; ++k) _data[k] = _data[k + 1];
+    for (size_type k = i; k + 1 < _size; ++k) _s.data[k] = _s.data[k + 1];
     --_size;
   }
   iterator erase(iterator it) {
-    erase_at(size_type(it - _data));
+    erase_at(size_type(it - _s.data));
     return it;
   }
 
@@ -92,7 +101,14 @@ class FixedVec {
   }
 
  private:
-  T _data[N]{};
+  // A union, so that the elements are constructed one by one as they are
+  // added (T is trivially copyable and trivially destructible).
+  union Storage {
+    Storage() {}
+    T data[N];
+  };
+  static_assert(std::is_trivially_destructible_v<T>);
+  Storage _s;
   uint16_t _size = 0;
 };
 

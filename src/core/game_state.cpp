@@ -7,6 +7,10 @@
 
 #include "core/json_fields.h"
 
+// Events are built with designated initializers naming only the fields of
+// their kind; the others keep their defaults on purpose. GCC warns there.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace quorne {
 
 nlohmann::ordered_json to_json(const Bonus& b) {
@@ -366,17 +370,34 @@ ActionList GameState::legal_actions(int p) const {
   for (int i = 0; i < int(pending_choice.options.size()); ++i)
     if (can_choose(p, i)) out.push_back(Action::choose(i));
   if (p == current && pending_choice.empty()) {
+    // The same tests as can_play and valid_attack_targets, with what they
+    // share computed once: random play and the tools call this at every step.
     const Player& pl = players[p];
+    const bool board_full = pl.board.size() >= std::size_t(MAX_BOARD);
+    const bool enchants_full = pl.enchants.size() >= std::size_t(MAX_ENCHANTS);
     for (const HandCard& h : pl.hand) {
-      if (!can_play(p, h.uid)) continue;
+      const Card& c = CardDB::card(h.card);
+      if (c.empty() || c.cost > pl.energy) continue;
+      if (c.type == CardType::Minion && board_full) continue;
+      if (c.type == CardType::Enchantment && enchants_full) continue;
       if (!needs_target(h.card)) {
         out.push_back(Action::play(h.uid));
         continue;
       }
       for (int t : valid_spell_targets(p, h.card)) out.push_back(Action::play(h.uid, t));
     }
-    for (const Entity& m : pl.board)
-      for (int d : valid_attack_targets(m.uid)) out.push_back(Action::attack_with(m.uid, d));
+    UidList defenders;
+    const Player& opp = opponent(p);
+    for (const Entity& m : opp.board)
+      if (m.taunt) defenders.push_back(m.uid);
+    if (defenders.empty()) {
+      defenders.push_back(opp.hero.uid);
+      for (const Entity& m : opp.board) defenders.push_back(m.uid);
+    }
+    for (const Entity& m : pl.board) {
+      if (!m.can_attack()) continue;
+      for (int d : defenders) out.push_back(Action::attack_with(m.uid, d));
+    }
     for (const HandCard& h : pl.hand) out.push_back(Action::discard(h.uid));
     out.push_back(Action::end_turn());
   }

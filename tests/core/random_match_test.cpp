@@ -92,8 +92,35 @@ void expect_invariants(const GameState& gs) {
     }
     expect_cards_accounted(gs, p);
   }
-  if (!gs.pending_choice.empty()) ASSERT_EQ(gs.pending_choice.player, gs.current);
-  if (gs.inferno >= 0 && !gs.is_over()) ASSERT_EQ(gs.players[gs.inferno].hero.health, gs.players[gs.inferno].hero.max_health);
+  if (!gs.pending_choice.empty()) {
+    ASSERT_EQ(gs.pending_choice.player, gs.current);
+  }
+  // legal_actions lists exactly what the queries allow.
+  const int p = gs.current;
+  ActionList listed = gs.legal_actions(p);
+  auto has = [&](const Action& a) { return std::find(listed.begin(), listed.end(), a) != listed.end(); };
+  for (const HandCard& h : gs.players[p].hand) {
+    bool any = std::any_of(listed.begin(), listed.end(), [&](const Action& a) {
+      return a.type == ActionType::Play && a.hand_uid == h.uid;
+    });
+    ASSERT_EQ(any, gs.can_play(p, h.uid));
+    if (GameState::needs_target(h.card) && any) {
+      for (int t : gs.valid_spell_targets(p, h.card)) ASSERT_TRUE(has(Action::play(h.uid, t)));
+    }
+  }
+  std::size_t attacks = 0;
+  for (const Entity& m : gs.players[p].board)
+    for (int d : gs.valid_attack_targets(m.uid)) {
+      ASSERT_TRUE(has(Action::attack_with(m.uid, d)));
+      ++attacks;
+    }
+  ASSERT_EQ(attacks, std::size_t(std::count_if(listed.begin(), listed.end(), [](const Action& a) {
+              return a.type == ActionType::Attack;
+            })));
+  if (gs.inferno >= 0 && !gs.is_over()) {
+    const Entity& hero = gs.players[gs.inferno].hero;
+    ASSERT_EQ(hero.health, hero.max_health) << "the Inferno hero never loses health";
+  }
 }
 
 struct Played {

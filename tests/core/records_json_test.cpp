@@ -8,6 +8,10 @@
 #include "core/game_state.h"
 #include "match_fixture.h"
 
+// Events are built with designated initializers naming only the fields of
+// their kind; the others keep their defaults on purpose. GCC warns there.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace quorne {
 namespace {
 
