@@ -1,6 +1,7 @@
 #include "background_painter.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "art_kit.h"
@@ -76,13 +77,23 @@ QImage BackgroundPainter::gallery() {
   return finish(img, rng, 0.55);
 }
 
-QImage BackgroundPainter::board(const QString& seed, const QString& scene, QColor accent, QColor mat, QColor trim) {
+QImage BackgroundPainter::board(const QString& seed, const QString& scene, QColor accent, QColor mat, QColor trim,
+                                const QStringList& props) {
   ArtKit rng(ArtKit::hash("board_" + seed));
   QImage img(W, H, QImage::Format_ARGB32);
   ScenePainter::paint(img, ScenePainter::from_name(scene), accent, rng);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, false);
   if (seed == "default") tents(p);
+  const QPointF spots[2] = {QPointF(W * 0.095, H * 0.52), QPointF(W * 0.905, H * 0.86)};
+  for (int i = 0; i < std::min<int>(2, props.size()); ++i) {
+    ArtKit::glow(p, spots[i], 30, accent, 90);
+    QImage prop = ArtKit::emblem(props[i], QSizeF(34, 34));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 80));
+    p.drawEllipse(spots[i] + QPointF(0, prop.height() / 2.0), 14, 3);
+    ArtKit::draw_centered(p, prop, spots[i]);
+  }
   // The play mat behind the two minion lanes (x 250..1030, y 155..525 of the
   // 1280x720 screen). The game darkens the board to half, so it stays light.
   QRectF matRect(W * 0.19, H * 0.215, W * 0.62, H * 0.515);

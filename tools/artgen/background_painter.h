@@ -1,6 +1,8 @@
 #pragma once
 #include <QImage>
+#include <QColor>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,10 @@ class BackgroundPainter {
   static QImage menu();
   static QImage gallery();
   // A battle board: a scene under a play mat; used by the cosmetic boards too.
-  static QImage board(const QString& seed, const QString& scene, QColor accent, QColor mat, QColor trim);
+  // props are up to two glyphs set beside the mat, where the battle
+  // screen's heroes and right column leave the board visible.
+  static QImage board(const QString& seed, const QString& scene, QColor accent, QColor mat, QColor trim,
+                      const QStringList& props = {});
 };
 
 }  // namespace quorne

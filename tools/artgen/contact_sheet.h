@@ -13,6 +13,10 @@ class ContactSheet {
   // folder: backgrounds, boards, card backs, a few cards composed of art and
   // frame, and the interface pieces enlarged.
   static QImage render_theme(const QString& assets);
+  // A mock battle screen at 1920x1080 (the 1280x720 canvas at 1.5x) made
+  // of the real files, as the layout places them: the darkened board, the
+  // lanes, minions, hero portraits in their frames and a hand of cards.
+  static QImage render_battle(const QString& assets);
 };
 
 }  // namespace quorne

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   if (!sheet.isEmpty()) {
     ok &= save(ContactSheet::render(), sheet);
     ok &= save(ContactSheet::render_theme(assets), QString(sheet).replace(".png", "_theme.png"));
+    ok &= save(ContactSheet::render_battle(assets), QString(sheet).replace(".png", "_battle.png"));
   }
   std::printf("[artgen] %d pictures written to %s\n", written, qPrintable(assets));
   return ok ? 0 : 1;

@@ -55,7 +55,6 @@ QImage UiPainter::panel() {
   // 48x48, slice margin 10: gold rim in the margin, dark stone inside.
   QImage img(48, 48, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
-  ArtKit rng(ArtKit::hash("panel"));
   QPainter p(&img);
   gold_border(p, img.rect(), 3);
   QRect inner = img.rect().adjusted(4, 4, -4, -4);
@@ -63,11 +62,8 @@ QImage UiPainter::panel() {
   bevel(p, inner, QColor(0x14, 0x0e, 0x18), QColor(0x3e, 0x32, 0x44));
   p.fillRect(inner.adjusted(1, 1, -1, -1), QColor(0x29, 0x23, 0x2e));
   p.end();
-  // Faint grain only inside, so the tiled middle stays seamless enough.
-  QImage mid = img.copy(10, 10, 28, 28);
-  rng.grain(mid, 0.03);
+  // The middle is tiled: kept flat so no seam shows between the tiles.
   QPainter q(&img);
-  q.drawImage(10, 10, mid);
   // Corner rivets in the margin.
   for (QPoint c : {QPoint(5, 5), QPoint(42, 5), QPoint(5, 42), QPoint(42, 42)}) {
     q.fillRect(QRect(c, QSize(2, 2)), GOLD_LIGHT);
@@ -189,7 +185,7 @@ QImage UiPainter::card_frame(bool minion) {
   // Corner ornaments: small gold diamonds at the bottom corners' sides.
   p.setPen(QPen(DARK, 0.8));
   p.setBrush(rim);
-  for (QPointF c : {QPointF(80, 216), QPointF(80, 151.5)})
+  for (QPointF c : {QPointF(80, 216)})
     p.drawPolygon(QPolygonF({c + QPointF(0, -3.5), c + QPointF(4, 0), c + QPointF(0, 3.5), c + QPointF(-4, 0)}));
   p.end();
   return img;
