@@ -481,7 +481,7 @@ std::vector<std::string_view> CardDB::build_deck() {
   return deck;
 }
 
-std::vector<CardIndex> CardDB::build_deck_indices() {
+const std::vector<CardIndex>& CardDB::build_deck_indices() {
   static const std::vector<CardIndex> DECK = [] {
     std::vector<CardIndex> d;
     for (std::string_view id : build_deck()) d.push_back(card_index(id));

@@ -181,7 +181,8 @@ class CardDB {
   static const std::array<Card, CARD_COUNT>& catalogue();
   // The 100 identifiers of DECK_LIST in list order, not shuffled.
   static std::vector<std::string_view> build_deck();
-  static std::vector<CardIndex> build_deck_indices();
+  // The same as catalogue indices (built once).
+  static const std::vector<CardIndex>& build_deck_indices();
   // Keyword list of a card (empty for unknown ids).
   static const std::vector<Keyword>& card_keywords(std::string_view id);
   // Translates every card's name, text and flavour into the current
