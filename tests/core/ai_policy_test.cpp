@@ -200,7 +200,9 @@ TEST(AIPolicy, PlayScores) {
       case OWN_MINION_1: target = own[1]; break;
       case OPP_ENCH_1: target = ench[1]; break;
     }
-    if (s.score > 0) EXPECT_EQ(s.action, Action::play(uid, target)) << c.name;
+    if (s.score > 0) {
+      EXPECT_EQ(s.action, Action::play(uid, target)) << c.name;
+    }
   }
 }
 

@@ -266,6 +266,30 @@ TEST(AIPlayerReproducibility, TwinsAnswerAlikeAtEveryLevel) {
   }
 }
 
+// Levels 2 to 4 differ only by the bonus the match gives them: in the same
+// states, seeded alike, they answer alike.
+TEST(AIPlayerReproducibility, SearchLevelsDecideAlike) {
+  GameState gs;
+  gs.setup(1, 808);
+  AIPlayer levels[3] = {AIPlayer(0, 2, 5), AIPlayer(0, 3, 5), AIPlayer(0, 4, 5)};
+  AIPlayer other(1, 1, 6);
+  int asked = 0;
+  while (!gs.is_over()) {
+    const int p = gs.current;
+    Action a;
+    if (p == 0) {
+      a = levels[0].next_action(gs);
+      for (int i = 1; i < 3; ++i) ASSERT_EQ(levels[i].next_action(gs), a) << "decision " << asked;
+      ++asked;
+    } else {
+      a = other.next_action(gs);
+    }
+    if (a.type == ActionType::End) a = Action::end_turn();
+    if (!MatchCheck::apply_action(gs, p, a)) MatchCheck::apply_action(gs, p, Action::end_turn());
+  }
+  EXPECT_GT(asked, 20);
+}
+
 TEST(AIPlayerReproducibility, AnotherSeedChangesLevelZero) {
   Table t;
   t.give(ME, "eclair");
