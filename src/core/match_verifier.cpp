@@ -27,9 +27,8 @@ std::string record_text(const json& rec) {
   Action a = MatchCheck::action_of(rec);
   if (!a.empty()) return MatchCheck::action_text(a);
   nlohmann::ordered_json shown = nlohmann::ordered_json::object();
-  auto type = rec.is_object() ? rec.find("type") : rec.end();
-  if (rec.is_object() && type != rec.end() && (type->is_string() || type->is_number() || type->is_boolean()))
-    shown["type"] = *type;
+  auto type = rec.find("type");  // end() when rec is not an object
+  if (type != rec.end() && type->is_primitive() && !type->is_null()) shown["type"] = *type;
   return shown.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
