@@ -52,14 +52,14 @@ void tents(QPainter& p) {
 QImage BackgroundPainter::menu() {
   ArtKit rng(ArtKit::hash("menu"));
   QImage img(W, H, QImage::Format_ARGB32);
-  ScenePainter::paint(img, ScenePainter::Scene::Castle, QColor(0xf2, 0xc1, 0x4e), rng);
+  ScenePainter::paint(img, ScenePainter::Scene::Citadel, QColor(0xf2, 0xc1, 0x4e), rng);
   QPainter p(&img);
-  // A bonfire in the foreground to the right, where the title does not sit.
-  ArtKit::glow(p, QPointF(W * 0.72, H * 0.86), W * 0.25, QColor(0xff, 0x90, 0x30), 150);
-  QImage flame = ArtKit::emblem(QString::fromUtf8("🔥"), QSizeF(34, 34));
-  ArtKit::draw_centered(p, flame, QPointF(W * 0.72, H * 0.82));
-  QImage banner = ArtKit::emblem(QString::fromUtf8("🚩"), QSizeF(26, 26));
-  ArtKit::draw_centered(p, banner, QPointF(W * 0.5 + 2, H * 0.26));
+  // A camp fire in the foreground to the right, where the title does not sit.
+  ArtKit::glow(p, QPointF(W * 0.74, H * 0.88), W * 0.22, QColor(0xff, 0x90, 0x30), 150);
+  QImage flame = ArtKit::emblem(QString::fromUtf8("🔥"), QSizeF(30, 30));
+  ArtKit::draw_centered(p, flame, QPointF(W * 0.74, H * 0.85));
+  QImage banner = ArtKit::emblem(QString::fromUtf8("🚩"), QSizeF(18, 18));
+  ArtKit::draw_centered(p, banner, QPointF(W * 0.5 + 2, H * 0.33));
   p.end();
   return finish(img, rng, 0.5);
 }

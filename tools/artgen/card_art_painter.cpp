@@ -96,7 +96,7 @@ const std::vector<ArtSpec>& CardArtPainter::cards() {
 const std::vector<ArtSpec>& CardArtPainter::heroes() {
   static const std::vector<ArtSpec> list = {
       {"hero_joueur", "castle", GOLD, u("🤴") + T1, 1, u("⚜️")},
-      {"hero_ia", "crypt", BLOOD, u("🧛") + T3 + u("‍♂️"), 1, u("🌑")},
+      {"hero_ia", "crypt", BLOOD, u("🧛") + T3 + u("‍♂️"), 1, u("🦇")},
   };
   return list;
 }

@@ -194,7 +194,8 @@ Scene ScenePainter::from_name(const QString& n) {
       {"field", Scene::Field},   {"forest", Scene::Forest}, {"castle", Scene::Castle},   {"crypt", Scene::Crypt},
       {"mountain", Scene::Mountain}, {"swamp", Scene::Swamp}, {"temple", Scene::Temple}, {"forge", Scene::Forge},
       {"sea", Scene::Sea},       {"arcane", Scene::Arcane}, {"sanctum", Scene::Sanctum}, {"night", Scene::Night},
-      {"snow", Scene::Snow},     {"tavern", Scene::Tavern}, {"library", Scene::Library}, {"arena", Scene::Arena}};
+      {"snow", Scene::Snow},     {"tavern", Scene::Tavern}, {"library", Scene::Library}, {"arena", Scene::Arena},
+      {"citadel", Scene::Citadel}};
   return names.value(n, Scene::Field);
 }
 
@@ -339,6 +340,35 @@ void ScenePainter::paint(QImage& img, Scene scene, QColor accent, ArtKit& rng) {
       bookshelves(p, s, rng, QColor(0x6a, 0x44, 0x26));
       ArtKit::glow(p, QPointF(w * 0.5, h * 0.5), w * 0.6, accent, 110);
       break;
+    case Scene::Citadel: {
+      // The menu's view: a citadel at dusk between dark woods, a rising moon.
+      sky(p, s, QColor(0x1a, 0x1c, 0x4a), QColor(0xd8, 0x7a, 0x5a));
+      stars(p, s, rng, int(w * h / 160), 0.45);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0xf4, 0xec, 0xc8));
+      p.drawEllipse(QPointF(w * 0.82, h * 0.2), h * 0.07, h * 0.07);
+      p.setBrush(QColor(0xd8, 0xd0, 0xb0));
+      p.drawEllipse(QPointF(w * 0.835, h * 0.19), h * 0.015, h * 0.015);
+      ArtKit::glow(p, QPointF(w * 0.82, h * 0.2), h * 0.3, QColor(0xff, 0xf0, 0xc0), 70);
+      hills(p, s, rng, 0.66, 0.05, QColor(0x4a, 0x34, 0x5a), 3);
+      castle(p, s, 0.68, 0.16, QColor(0x2e, 0x22, 0x40));
+      for (int i = 0; i < 14; ++i)  // lit windows
+        p.fillRect(QRectF(std::floor(w * rng.range(0.38, 0.62)), std::floor(h * rng.range(0.45, 0.64)), 1, 2),
+                   QColor(0xff, 0xc8, 0x60, 220));
+      // Woods only at the sides, so the middle stays open on the citadel.
+      const QSizeF side(w * 0.28, h);
+      pines(p, side, rng, 0.86, 0.42, QColor(0x16, 0x12, 0x22), 4);
+      p.save();
+      p.translate(w * 0.72, 0);
+      pines(p, side, rng, 0.86, 0.42, QColor(0x16, 0x12, 0x22), 4);
+      p.restore();
+      hills(p, s, rng, 0.9, 0.02, QColor(0x12, 0x0e, 0x1a), 4);
+      // A road winding up to the gate.
+      p.setBrush(QColor(0x5a, 0x44, 0x4a));
+      p.drawPolygon(QPolygonF({QPointF(w * 0.47, h * 0.68), QPointF(w * 0.53, h * 0.68), QPointF(w * 0.62, h),
+                               QPointF(w * 0.38, h)}));
+      break;
+    }
     case Scene::Arena:
       sky(p, s, QColor(0x5a, 0x8a, 0xd0), QColor(0xf0, 0xe0, 0xb0));
       for (int k = 0; k < 3; ++k)  // tiers of the stands

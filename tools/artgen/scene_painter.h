@@ -14,7 +14,7 @@ class ScenePainter {
  public:
   enum class Scene {
     Field, Forest, Castle, Crypt, Mountain, Swamp, Temple, Forge, Sea, Arcane, Sanctum, Night, Snow,
-    Tavern, Library, Arena
+    Tavern, Library, Arena, Citadel
   };
 
   // Parses a scene name ("field", "crypt", ...); Field when unknown.
