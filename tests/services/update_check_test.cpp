@@ -25,11 +25,12 @@ namespace {
 
 // A local update server on a free loopback port. It answers every request
 // for "/version.json" the way the test sets: a body with a status, no answer
-// at all, a body trickled one byte at a time, or an endless chunked body
-// whose length is never announced.
+// at all, a body trickled one byte at a time, an endless chunked body whose
+// length is never announced, a huge announced length followed by silence,
+// or a redirect to "/moved.json", which serves the body.
 class ManifestServer : public QAbstractHttpServer {
  public:
-  enum class Mode { serve, hang, trickle, endless_chunks };
+  enum class Mode { serve, hang, trickle, endless_chunks, huge_length, redirect };
   Mode mode = Mode::serve;
   QByteArray body;
   QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Ok;
@@ -43,6 +44,10 @@ class ManifestServer : public QAbstractHttpServer {
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    if (request.url().path() == "/moved.json") {
+      makeResponder(request, socket).write(body, "application/json");
+      return true;
+    }
     if (request.url().path() != "/version.json") return false;
     ++requests;
     switch (mode) {
@@ -59,6 +64,13 @@ class ManifestServer : public QAbstractHttpServer {
       case Mode::endless_chunks:
         socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
         flood(socket);
+        break;
+      case Mode::huge_length:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n{\"version\"");
+        break;
+      case Mode::redirect:
+        socket->write("HTTP/1.1 302 Found\r\nLocation: " + url("moved.json").toEncoded() +
+                      "\r\nContent-Length: 0\r\n\r\n");
         break;
     }
     return true;
@@ -176,7 +188,11 @@ TEST_F(UpdateCheckTest, EachServedManifestGivesItsOutcome) {
       {"oversized, length never announced", Mode::endless_chunks, "", Status::Ok, "1.0.0",
        "error", INVALID},
       {"not found", Mode::serve, body(good), Status::NotFound, "1.0.0", "offline", UNREACHABLE},
-      {"redirect", Mode::serve, body(good), Status::Found, "1.0.0", "offline", UNREACHABLE},
+      // refused at the headers, without waiting for a body that never comes
+      {"oversized, length announced only", Mode::huge_length, "", Status::Ok, "1.0.0", "error",
+       INVALID},
+      {"redirect to a good manifest", Mode::redirect, body(good), Status::Ok, "1.0.0", "offline",
+       UNREACHABLE},
       {"never answers", Mode::hang, "", Status::Ok, "1.0.0", "offline", UNREACHABLE},
       {"answers too slowly", Mode::trickle, body(good), Status::Ok, "1.0.0", "offline",
        UNREACHABLE},

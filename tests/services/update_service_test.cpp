@@ -94,6 +94,18 @@ TEST_F(UpdaterTest, ANewerSignedManifestIsOfferedAndNothingIsInstalled) {
   EXPECT_EQ(QDir(dir.path()).filePath("updates"), u->update_dir());
 }
 
+TEST_F(UpdaterTest, AFakeOldVersionIsOfferedTheUpdate) {
+  quorne::Services::stop();
+  start_services({"--server=127.0.0.1",
+                  "--port=" + QString::number(server.serverPorts().value(0) - 1),
+                  "--fake-version=0.0.1"});
+  serve(t::signed_manifest(t::sample_manifest("1.0.0")));
+  auto u = make_updater();
+  EXPECT_EQ(u->current_version(), "0.0.1");
+  EXPECT_EQ(run_check(*u), QStringList{"outdated"});
+  EXPECT_EQ(u->latest["version"], "1.0.0");
+}
+
 TEST_F(UpdaterTest, ARefusedManifestKeepsTheLastAcceptedOne) {
   json good = t::signed_manifest(t::sample_manifest("1.4.2"));
   serve(good);
