@@ -175,30 +175,42 @@ void draw_arrows(QPainter& p, QSizeF s, ArtKit& rng) {
   }
 }
 
-// Burning stones falling from the upper right, each with a flame trail.
-void draw_meteors(QPainter& p, QSizeF s) {
+// Burning stones falling from the upper right, each with a tapering trail
+// of flame and a glowing leading edge.
+void draw_meteors(QPainter& p, QSizeF s, ArtKit& rng) {
   const double w = s.width();
-  const QPointF at[3] = {QPointF(0.3, 0.66), QPointF(0.68, 0.72), QPointF(0.5, 0.38)};
-  const double size[3] = {0.1, 0.08, 0.12};
+  const QPointF at[3] = {QPointF(0.28, 0.7), QPointF(0.7, 0.74), QPointF(0.48, 0.42)};
+  const double size[3] = {0.085, 0.07, 0.1};
+  const QPointF dir(0.6, -0.8);  // towards where they came from
+  const QPointF normal(-dir.y(), dir.x());
   p.setRenderHint(QPainter::Antialiasing, true);
   for (int i = 0; i < 3; ++i) {
-    QPointF c(at[i].x() * w, at[i].y() * w);
-    double r = size[i] * w;
-    QPointF dir(0.62, -0.78);  // towards where it came from
-    for (int k = 6; k >= 0; --k) {  // the trail, from its faint end to the stone
-      double t = k / 6.0;
-      QColor col = ArtKit::mix(QColor(0xff, 0xf0, 0x90), QColor(0xd0, 0x30, 0x0a), t);
-      col.setAlpha(int(230 * (1 - t * 0.8)));
-      p.setPen(Qt::NoPen);
-      p.setBrush(col);
-      p.drawEllipse(c + dir * r * 3.2 * t, r * (1.05 - t * 0.6), r * (1.05 - t * 0.6));
-    }
-    p.setPen(QPen(QColor(0x1a, 0x12, 0x20), 1.5));
-    p.setBrush(QColor(0x5a, 0x40, 0x3a));
-    p.drawEllipse(c, r * 0.75, r * 0.75);
+    const QPointF c(at[i].x() * w, at[i].y() * w);
+    const double r = size[i] * w;
+    const QPointF tail = c + dir * r * 5.0;
+    QLinearGradient g(c, tail);
+    g.setColorAt(0, QColor(0xff, 0xf4, 0xb0, 255));
+    g.setColorAt(0.35, QColor(0xff, 0x8a, 0x2a, 220));
+    g.setColorAt(1, QColor(0xc0, 0x20, 0x0a, 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xff, 0x9a, 0x3a));
-    p.drawEllipse(c + QPointF(r * 0.2, -r * 0.2), r * 0.3, r * 0.3);
+    p.setBrush(g);
+    p.drawPolygon(QPolygonF({c + normal * r * 1.15, tail, c - normal * r * 1.15}));
+    p.drawEllipse(c, r * 1.2, r * 1.2);
+    // The stone: an irregular dark rock.
+    QPolygonF rock;
+    for (int k = 0; k < 9; ++k) {
+      double a = 2 * M_PI * k / 9;
+      rock << c + QPointF(std::cos(a), std::sin(a)) * r * rng.range(0.72, 0.95);
+    }
+    p.setPen(QPen(QColor(0x1a, 0x12, 0x20), 1.2));
+    p.setBrush(QColor(0x4a, 0x30, 0x2a));
+    p.drawPolygon(rock);
+    // Molten cracks.
+    p.setPen(QPen(QColor(0xff, 0xa0, 0x30), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({c + QPointF(-r * 0.5, r * 0.1), c + QPointF(-r * 0.15, -r * 0.25),
+                              c + QPointF(r * 0.1, r * 0.05), c + QPointF(r * 0.2, r * 0.45)}));
+    p.drawPolyline(QPolygonF({c + QPointF(r * 0.1, r * 0.05), c + QPointF(r * 0.5, -r * 0.2)}));
   }
 }
 
@@ -225,7 +237,7 @@ QImage CardArtPainter::paint(const ArtSpec& spec, int base, int factor) {
     if (spec.custom == "catapult") {
       draw_catapult(p, s, ground);
     } else if (spec.custom == "meteors") {
-      draw_meteors(p, s);
+      draw_meteors(p, s, rng);
     } else if (spec.custom == "arrows") {
       draw_arrows(p, s, rng);
     } else if (spec.copies > 1) {
