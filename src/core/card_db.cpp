@@ -454,15 +454,12 @@ bool Card::has_keyword(Keyword k) const {
   return std::find(keywords.begin(), keywords.end(), k) != keywords.end();
 }
 
-const std::array<Card, CARD_COUNT>& CardDB::catalogue() {
+const std::array<Card, CARD_COUNT>& CardDB::_build_catalogue() {
   static const std::array<Card, CARD_COUNT> CATALOGUE = build_catalogue();
   return CATALOGUE;
 }
 
-const Card& CardDB::card(CardIndex index) {
-  if (index >= CARD_COUNT) return empty_card();
-  return catalogue()[index];
-}
+const Card& CardDB::empty_record() { return empty_card(); }
 
 const Card& CardDB::get_card(std::string_view id) {
   CardIndex i = card_index(id);

@@ -172,13 +172,20 @@ std::string_view card_flavor(std::string_view id);
 class CardDB {
  public:
   // The catalogue record of an index (the rules read these). An index out
-  // of range gives the empty record.
-  static const Card& card(CardIndex index);
+  // of range gives the empty record. Inline: the rules look cards up at
+  // every step.
+  static const Card& card(CardIndex index) {
+    return index < CARD_COUNT ? catalogue()[index] : empty_record();
+  }
   // The record shown for an identifier: its localized copy when there is
   // one, else the catalogue record; the empty record for unknown ids.
   static const Card& get_card(std::string_view id);
-  // All records in catalogue order.
-  static const std::array<Card, CARD_COUNT>& catalogue();
+  // All records in catalogue order, built on first use.
+  static const std::array<Card, CARD_COUNT>& catalogue() {
+    static const std::array<Card, CARD_COUNT>& all = _build_catalogue();
+    return all;
+  }
+  static const Card& empty_record();
   // The 100 identifiers of DECK_LIST in list order, not shuffled.
   static std::vector<std::string_view> build_deck();
   // The same as catalogue indices (built once).
@@ -189,6 +196,9 @@ class CardDB {
   // language (at start and after each language switch). The localized
   // records stay where they are, so references from get_card never dangle.
   static void localize();
+
+ private:
+  static const std::array<Card, CARD_COUNT>& _build_catalogue();
 };
 
 }  // namespace quorne

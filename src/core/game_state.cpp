@@ -380,7 +380,7 @@ ActionList GameState::legal_actions(int p) const {
       if (c.empty() || c.cost > pl.energy) continue;
       if (c.type == CardType::Minion && board_full) continue;
       if (c.type == CardType::Enchantment && enchants_full) continue;
-      if (!needs_target(h.card)) {
+      if (c.type != CardType::Spell || c.spell.target != TargetKind::Chosen) {
         out.push_back(Action::play(h.uid));
         continue;
       }
