@@ -83,8 +83,7 @@ MatchOutcome Arena::play(int k) const {
   track_events(gs, m);
 
   using Clock = std::chrono::steady_clock;
-  int applied = 0;
-  while (!gs.is_over() && applied < ACTION_CAP) {
+  while (!gs.is_over() && m.action_count < ACTION_CAP) {
     const int p = gs.pending_choice.empty() ? gs.current : gs.pending_choice.player;
     Seat& seat = seats[p];
     const int turn = gs.turn_number;
@@ -107,8 +106,8 @@ MatchOutcome Arena::play(int k) const {
       m.error = "seat " + std::to_string(p) + " could not end its turn";
       break;
     }
-    ++applied;
     m.actions.push_back(MatchCheck::encode(p, act));
+    ++m.action_count;
     if (act.type == ActionType::Concede) m.conceded = true;
     track_events(gs, m);
     // Counted in the turn the action was taken in, its end of turn included.

@@ -25,6 +25,7 @@ struct MatchOutcome {
   PlayerStats stats;
   PlayerStats plays;
   nlohmann::json actions = nlohmann::json::array();
+  int action_count = 0;  // stays when `actions` is dropped after writing
   // Per seat, for computer seats: each decision's time in microseconds and
   // the most actions the seat took in one of its turns.
   std::array<std::vector<double>, 2> decision_us;

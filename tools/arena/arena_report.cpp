@@ -53,7 +53,7 @@ void ArenaReport::add(const MatchOutcome& m) {
   if (m.winner < 0) ++_unfinished;
   if (!m.error.empty()) ++_errors;
   if (m.conceded) ++_conceded;
-  if (int(m.actions.size()) > MAX_ACTIONS) ++_over_max_actions;
+  if (m.action_count > MAX_ACTIONS) ++_over_max_actions;
   _turns += m.turns;
   for (int seat = 0; seat < 2; ++seat) {
     const ArenaOptions::Policy& p = seat == m.a_seat ? _o.a : _o.b;

@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
         std::lock_guard lock(error_mutex);
         if (!write_failed.exchange(true)) std::fprintf(stderr, "[arena] %s\n", werr.c_str());
       }
+      // The record is written; long runs need not keep it.
+      outcomes[size_t(k)].actions = nlohmann::json::array();
       progress.done(++finished);
     }
   };
