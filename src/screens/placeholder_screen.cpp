@@ -13,7 +13,6 @@ void PlaceholderScreen::paint(QPainter* painter, const QStyleOptionGraphicsItem*
   QFont font("DejaVu Sans");
   font.setPixelSize(140);
   font.setBold(true);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 12);
   painter->setFont(font);
   painter->setPen(QColor("#e8c66a"));
   // The game's own name: shown as it is in every language.

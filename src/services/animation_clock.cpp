@@ -13,6 +13,11 @@ AnimationClock::AnimationClock(TimeScale* clock, QObject* parent)
 
 AnimationClock::~AnimationClock() { uninstall(); }
 
-qint64 AnimationClock::elapsed() const { return _clock->game_msecs(); }
+qint64 AnimationClock::elapsed() const { return isRunning() ? _clock->game_msecs() - _start_ms : 0; }
+
+void AnimationClock::start() {
+  _start_ms = _clock->game_msecs();
+  QAnimationDriver::start();
+}
 
 }  // namespace quorne

@@ -15,10 +15,16 @@ class AnimationClock : public QAnimationDriver {
   explicit AnimationClock(TimeScale* clock, QObject* parent = nullptr);
   ~AnimationClock() override;
 
+  // Milliseconds of game time since the driver last started, as Qt's own
+  // driver counts from its start.
   qint64 elapsed() const override;
+
+ protected:
+  void start() override;
 
  private:
   TimeScale* _clock;
+  qint64 _start_ms = 0;
 };
 
 }  // namespace quorne

@@ -95,7 +95,8 @@ xkb_context* shared_context() {
 
 // The layout the X server uses right now, when the game runs on X11.
 KeymapPtr x11_keymap() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11 || !x11->connection()) return nullptr;
   xcb_connection_t* conn = x11->connection();
   int32_t device = xkb_x11_get_core_keyboard_device_id(conn);
@@ -105,12 +106,11 @@ KeymapPtr x11_keymap() {
 }
 
 // Elsewhere the layout named by the environment (XKB_DEFAULT_LAYOUT, ...),
-// else the system default; compiled once.
-xkb_keymap* default_keymap() {
-  static KeymapPtr map(
-      shared_context() ? xkb_keymap_new_from_names(shared_context(), nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                       : nullptr);
-  return map.get();
+// else the system default. Compiled at each call, so that a change of
+// layout shows: labels are asked for rarely.
+KeymapPtr default_keymap() {
+  if (!shared_context()) return nullptr;
+  return KeymapPtr(xkb_keymap_new_from_names(shared_context(), nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
 QString label_from_keymap(xkb_keymap* map, int code) {
@@ -183,9 +183,9 @@ int KeyBindings::code_of_qt_key(int qt_key) {
 
 QString KeyBindings::label_of(int code) {
   if (code <= 0) return {};
-  KeymapPtr live = x11_keymap();
-  xkb_keymap* map = live ? live.get() : default_keymap();
-  QString label = map ? label_from_keymap(map, code) : QString();
+  KeymapPtr map = x11_keymap();
+  if (!map) map = default_keymap();
+  QString label = map ? label_from_keymap(map.get(), code) : QString();
   if (!label.isEmpty()) return label;
   // No keymap could be compiled: name the US layout's key.
   int qt_key = qt_key_of(code);

@@ -1,5 +1,7 @@
 #include "app/game/game_window.h"
 
+#include <algorithm>
+
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -47,7 +49,14 @@ GameWindow::~GameWindow() {
 QGraphicsItem* GameWindow::canvas() const { return _canvas; }
 
 void GameWindow::_fit() {
-  fitInView(_scene->sceneRect(), Qt::KeepAspectRatio);
+  // fitInView keeps a margin of a few pixels; the canvas must fill the
+  // window exactly along its limiting side.
+  QSize view = viewport()->size();
+  double s = std::min(view.width() / double(Settings::BASE_WIDTH),
+                      view.height() / double(Settings::BASE_HEIGHT));
+  if (!(s > 0)) return;
+  setTransform(QTransform::fromScale(s, s));
+  centerOn(_scene->sceneRect().center());
 }
 
 double GameWindow::view_scale() const { return transform().m11(); }

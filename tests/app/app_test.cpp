@@ -1,0 +1,145 @@
+// The real application, offscreen: screens, stacked overlays closed with
+// the pause key, the pause, and the window rendered at two sizes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/game/game_app.h"
+#include "app/game/game_window.h"
+#include "app/game/overlay_stack.h"
+#include "app/game/screen_manager.h"
+#include "services/data_package.h"
+#include "services/pause_menu.h"
+#include "services/services.h"
+#include "services/settings.h"
+#include "services/time_scale.h"
+
+namespace quorne {
+namespace {
+
+QApplication* ensure_app() {
+  static int argc = 1;
+  static char name[] = "quorne_app_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  return qApp;
+}
+
+class Panel : public QGraphicsObject {
+ public:
+  explicit Panel(QColor c) : _c(c) {}
+  QRectF boundingRect() const override { return {340, 160, 600, 400}; }
+  void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+    p->fillRect(boundingRect(), _c);
+  }
+
+ private:
+  QColor _c;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensure_app();
+    GameApp::Options o;
+    o.data_dir = data.path();
+    o.real_time = false;
+    app = std::make_unique<GameApp>(o);
+    app->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override { app.reset(); }
+
+  static void flush() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QImage render_at(QSize size, const char* file) {
+    app->window()->resize(size);
+    QApplication::processEvents();
+    QImage img = app->window()->render_image();
+    img.save(QString(QUORNE_BINARY_DIR "/tests/app/") + file);
+    return img;
+  }
+
+  QTemporaryDir data;
+  std::unique_ptr<GameApp> app;
+};
+
+TEST_F(AppTest, StartsWithTheServicesAndThePlaceholderScreen) {
+  ASSERT_TRUE(Services::started());
+  EXPECT_TRUE(DataPackage::registered());
+  EXPECT_EQ(Services::screens()->current_tag(), "placeholder");
+  EXPECT_EQ(Services::settings()->SAVE_PATH, data.filePath("settings.cfg"));
+  EXPECT_TRUE(app->window()->isVisible());
+}
+
+TEST_F(AppTest, ScreensReplaceOneAnother) {
+  QPointer<Screen> first = Services::screens()->current();
+  auto* second = new Screen("second");
+  Services::screens()->change(second);
+  EXPECT_EQ(Services::screens()->current_tag(), "second");
+  EXPECT_EQ(second->scene(), app->window()->game_scene());
+  flush();
+  EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(AppTest, PauseKeyClosesStackedOverlaysThenOpensThePauseMenu) {
+  OverlayStack* overlays = Services::overlays();
+  QPointer<QGraphicsObject> a = new Panel(Qt::darkRed);
+  QPointer<QGraphicsObject> b = new Panel(Qt::darkBlue);
+  overlays->open(a);
+  overlays->open(b, Layers::LOBBY);
+  ASSERT_EQ(overlays->count(), 2);
+  EXPECT_EQ(overlays->top(), b.data());
+  EXPECT_GT(b->parentItem()->zValue(), a->parentItem()->zValue());
+  QTest::keyClick(app->window(), Qt::Key_Escape);
+  EXPECT_EQ(overlays->count(), 1);
+  EXPECT_EQ(overlays->top(), a.data());
+  QTest::keyClick(app->window(), Qt::Key_Escape);
+  EXPECT_EQ(overlays->count(), 0);
+  flush();
+  EXPECT_TRUE(a.isNull() && b.isNull());
+  PauseMenu* pause = Services::pause_menu();
+  EXPECT_FALSE(pause->is_open());
+  QTest::keyClick(app->window(), Qt::Key_Escape);
+  EXPECT_TRUE(pause->is_open());
+  EXPECT_TRUE(Services::time_scale()->paused());
+  QTest::keyClick(app->window(), Qt::Key_Escape);
+  EXPECT_FALSE(pause->is_open());
+  EXPECT_FALSE(Services::time_scale()->paused());
+}
+
+TEST_F(AppTest, SpeedUpKeyIsHeldThroughTheWindow) {
+  QTest::keyPress(app->window(), Qt::Key_Shift);
+  EXPECT_DOUBLE_EQ(Services::time_scale()->scale(), 3.0);
+  QTest::keyRelease(app->window(), Qt::Key_Shift);
+  EXPECT_DOUBLE_EQ(Services::time_scale()->scale(), 1.0);
+}
+
+TEST_F(AppTest, SceneScalesToTheWindowLetterboxed) {
+  const QColor outside("#0d0a10"), inside("#1a1420");
+  QImage base = render_at({1280, 720}, "shell_1280x720.png");
+  EXPECT_EQ(base.size(), QSize(1280, 720));
+  EXPECT_DOUBLE_EQ(app->window()->view_scale(), 1.0);
+  EXPECT_EQ(QColor(base.pixel(5, 5)), inside);
+
+  QImage big = render_at({1920, 1080}, "shell_1920x1080.png");
+  EXPECT_EQ(big.size(), QSize(1920, 1080));
+  EXPECT_DOUBLE_EQ(app->window()->view_scale(), 1.5);
+  EXPECT_EQ(QColor(big.pixel(5, 5)), inside);
+
+  // A taller window: the 16:9 canvas keeps its aspect, bars above and below.
+  QImage tall = render_at({1920, 1200}, "shell_1920x1200.png");
+  EXPECT_DOUBLE_EQ(app->window()->view_scale(), 1.5);
+  EXPECT_EQ(QColor(tall.pixel(960, 20)), outside);
+  EXPECT_EQ(QColor(tall.pixel(960, 1180)), outside);
+  EXPECT_EQ(QColor(tall.pixel(5, 80)), inside);
+}
+
+}  // namespace
+}  // namespace quorne
