@@ -232,9 +232,11 @@ TEST(AISearch, OpponentTurnEndsTheComputersTurnAndComesBack) {
 
 TEST(AISearch, ThreadCountDoesNotChangeTheAnswer) {
   Table t = busy_table();
+  int moves = 0;
   for (int64_t seed = 0; seed < 6; ++seed) {
     AIPlayer one(ME, 4, seed);
     const Action want = one.next_action(t.gs);
+    moves += want.type != ActionType::End;
     for (int threads : {2, 3, 8}) {
       AIPlayer many(ME, 4, seed);
       many.threads = threads;
@@ -242,6 +244,7 @@ TEST(AISearch, ThreadCountDoesNotChangeTheAnswer) {
       EXPECT_EQ(many.generator(), one.generator());
     }
   }
+  EXPECT_GT(moves, 0) << "a busy state where the search always ends proves little";
 }
 
 // Two computers of a level, seeded alike, asked in the same states of a
