@@ -236,6 +236,8 @@ BoxStyle UITheme::fallback_of(const BoxStyle& style) {
   return flat;
 }
 
+void UITheme::clear_textures() { texture_cache().clear(); }
+
 bool UITheme::has_texture(const BoxStyle& style) {
   return !style.texture.isEmpty() && !_texture(style.texture).isNull();
 }

@@ -84,6 +84,9 @@ class UITheme : public QObject {
   static BoxStyle tooltip_style();
   // The flat box a textured style falls back on.
   static BoxStyle fallback_of(const BoxStyle& style);
+  // Forgets the interface textures loaded or found missing (the asset root
+  // changed: tests, the gallery).
+  static void clear_textures();
   // Whether the texture of a style can be drawn (its file exists).
   static bool has_texture(const BoxStyle& style);
   // Paints a box over rect; `dim` draws it at half brightness (disabled).

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <QGraphicsScene>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 #include "core/cosmetics.h"
@@ -30,9 +32,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QString out = "gallery.png";
   bool flat = false;
+  QString reveal;  // "kind:id": render the unlock reveal instead of the sheet
+  int at_ms = 2000;
   for (const QString& arg : app.arguments().mid(1)) {
     if (arg.startsWith("--out=")) out = arg.mid(6);
     else if (arg == "--flat") flat = true;
+    else if (arg.startsWith("--reveal=")) reveal = arg.mid(9);
+    else if (arg.startsWith("--at=")) at_ms = arg.mid(5).toInt();
   }
   const QString source = QStringLiteral(QUORNE_SOURCE_DIR);
   QTemporaryDir bare;
@@ -49,7 +55,15 @@ int main(int argc, char** argv) {
       [source](const std::string& path) { return read_file(source + "/" + QString::fromStdString(path)); });
   quorne::UITheme theme;
   QGraphicsScene scene;
-  quorne::GallerySheet::build(scene);
+  if (reveal.isEmpty()) {
+    quorne::GallerySheet::build(scene);
+  } else {
+    quorne::GallerySheet::build_reveal(scene, reveal.section(':', 0, 0), reveal.section(':', 1));
+    // Let the sequence run to the moment asked for.
+    QEventLoop loop;
+    QTimer::singleShot(at_ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   const QImage img = quorne::GallerySheet::render(scene);
   if (!img.save(out)) {
     std::fprintf(stderr, "[Gallery] impossible d'écrire %s\n", qPrintable(out));

@@ -24,6 +24,7 @@
 #include "ui/icon_button.h"
 #include "ui/markup.h"
 #include "ui/outlined_label.h"
+#include "ui/reward_fx.h"
 #include "ui/theme_button.h"
 
 namespace quorne {
@@ -265,6 +266,20 @@ void GallerySheet::build(QGraphicsScene& scene) {
   widgets(scene);
   borders(scene);
   right_column(scene);
+}
+
+void GallerySheet::build_reveal(QGraphicsScene& scene, const QString& kind, const QString& id) {
+  scene.setSceneRect(0, 0, 1280, 720);
+  scene.addPixmap(PictureCache::shared().texture("assets/bg/menu.png").scaled(1280, 720));
+  auto* fx = new RewardFx();
+  scene.addItem(fx);
+  bool numeric = false;
+  const int n = id.toInt(&numeric);
+  const nlohmann::json jid = numeric ? nlohmann::json(n) : nlohmann::json(id.toStdString());
+  fx->reveal(nlohmann::json::array({{{"kind", kind.toStdString()}, {"id", jid}},
+                                    {{"kind", "title"}, {"id", "duelliste"}},
+                                    {{"kind", "board"}, {"id", "crypte"}}}));
+  fx->poll();
 }
 
 QImage GallerySheet::render(QGraphicsScene& scene) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QGraphicsScene>
 #include <QImage>
+#include <QString>
 
 namespace quorne {
 
@@ -10,6 +11,9 @@ class GallerySheet {
  public:
   // Fills the scene; the theme must exist (it styles the real widgets).
   static void build(QGraphicsScene& scene);
+  // A menu backdrop with the reward layer revealing one item (and two more
+  // waiting) and a coin burst.
+  static void build_reveal(QGraphicsScene& scene, const QString& kind, const QString& id);
   static QImage render(QGraphicsScene& scene);
 };
 
