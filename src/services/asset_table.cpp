@@ -31,11 +31,12 @@ const QStringList& AssetTable::sound_effects() {
 
 const QStringList& AssetTable::ui_pieces() {
   // The first eleven are the ones the screens name; the icons and gems are
-  // extra pieces the widgets may draw instead of their flat shapes.
+  // extra pieces the widgets may draw instead of their flat shapes, and
+  // app_icon is the window's and the desktop entry's icon.
   static const QStringList list = {"panel",        "button",      "button_hover", "button_pressed",
                                    "cursor",       "cursor_hand", "card_frame_minion", "card_frame_spell",
                                    "card_back",    "hero_frame",  "icon_shield",  "icon_attack",
-                                   "icon_health",  "gem_cost",    "gem_energy"};
+                                   "icon_health",  "gem_cost",    "gem_energy",   "app_icon"};
   return list;
 }
 

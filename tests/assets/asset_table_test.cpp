@@ -29,8 +29,8 @@ nlohmann::json catalogue() {
 
 TEST(AssetTable, NamesEveryCardPortraitAvatarAndThemePiece) {
   const QStringList pictures = AssetTable::pictures();
-  // 60 cards, 2 heroes, 15 avatars, 3 backgrounds, 15 interface pieces.
-  EXPECT_EQ(pictures.size(), 60 + 2 + 15 + 3 + 15);
+  // 60 cards, 2 heroes, 15 avatars, 3 backgrounds, 16 interface pieces.
+  EXPECT_EQ(pictures.size(), 60 + 2 + 15 + 3 + 16);
   EXPECT_EQ(QSet<QString>(pictures.begin(), pictures.end()).size(), pictures.size()) << "a path listed twice";
   for (const char* named : {"assets/art/dragon.png", "assets/art/hero_ia.png", "assets/avatars/avatar_15.png",
                             "assets/ui/card_frame_spell.png", "assets/ui/icon_shield.png", "assets/bg/gallery.png"})

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "art_kit.h"
+#include "card_art_painter.h"
 
 namespace quorne {
 
@@ -388,6 +389,47 @@ QImage UiPainter::icon(const QString& kind) {
   return img;
 }
 
+QImage UiPainter::app_icon() {
+  // 256x256: two fanned cards, the game's back over a card face, on a dark
+  // rounded tile, for the window and the desktop entry.
+  QImage img(256, 256, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  QRadialGradient g(QPointF(128, 110), 180);
+  g.setColorAt(0, QColor(0x3a, 0x2a, 0x4a));
+  g.setColorAt(1, DARK);
+  p.setPen(QPen(GOLD_SHADE, 6));
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(6, 6, 244, 244), 40, 40);
+  const QImage back = card_back("default", QColor(0x24, 0x2c, 0x6a), GOLD, "");
+  // The face shows the dragon in the frame's window.
+  QImage frame(320, 448, QImage::Format_ARGB32);
+  frame.fill(Qt::transparent);
+  {
+    QPainter f(&frame);
+    for (const auto& spec : CardArtPainter::cards())
+      if (spec.id == "dragon") {
+        const QImage art = CardArtPainter::paint(spec, 128, 2);
+        const QRect window(art_window().topLeft() * 2, art_window().size() * 2);
+        f.drawImage(window, art, QRect(0, (art.height() - window.height() * art.width() / window.width()) / 2,
+                                       art.width(), window.height() * art.width() / window.width()));
+      }
+    f.drawImage(0, 0, card_frame(true));
+  }
+  auto card = [&](const QImage& face, double angle, QPointF centre) {
+    p.save();
+    p.translate(centre);
+    p.rotate(angle);
+    p.drawImage(QRectF(-62, -87, 124, 174), face);
+    p.restore();
+  };
+  card(frame, 14, QPointF(150, 132));
+  card(back, -10, QPointF(104, 128));
+  return img;
+}
+
 std::vector<std::pair<QString, QImage>> UiPainter::all() {
   return {{"panel", panel()},
           {"button", button(0)},
@@ -403,7 +445,8 @@ std::vector<std::pair<QString, QImage>> UiPainter::all() {
           {"icon_attack", icon("attack")},
           {"icon_health", icon("health")},
           {"gem_cost", icon("cost")},
-          {"gem_energy", icon("energy")}};
+          {"gem_energy", icon("energy")},
+          {"app_icon", app_icon()}};
 }
 
 }  // namespace quorne

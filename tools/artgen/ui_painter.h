@@ -28,6 +28,7 @@ class UiPainter {
   static QImage card_frame(bool minion);
   static QImage hero_frame();
   static QImage icon(const QString& kind);
+  static QImage app_icon();
 };
 
 }  // namespace quorne
