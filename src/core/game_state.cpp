@@ -406,3 +406,69 @@ ActionList GameState::legal_actions(int p) const {
 }
 
 }  // namespace quorne
+
+namespace quorne {
+
+namespace {
+
+// FNV-1a, 64 bits, fed with integers one by one.
+class Fnv {
+ public:
+  void add(int64_t v) {
+    uint64_t u = uint64_t(v);
+    for (int i = 0; i < 8; ++i) {
+      _h ^= (u >> (8 * i)) & 0xFF;
+      _h *= 0x100000001B3ULL;
+    }
+  }
+  void add(const Entity& e) {
+    for (int64_t v : {int64_t(e.uid), int64_t(e.owner), int64_t(e.is_hero), int64_t(e.card),
+                      int64_t(e.attack), int64_t(e.health), int64_t(e.max_health),
+                      int64_t(e.taunt), int64_t(e.charge), int64_t(e.shield),
+                      int64_t(e.is_enchant), int64_t(e.aura_atk), int64_t(e.aura_hp),
+                      int64_t(e.attacks_left), int64_t(e.sleeping), int64_t(e.summoned)})
+      add(v);
+  }
+  template <class List>
+  void add_cards(const List& list) {
+    add(int64_t(list.size()));
+    for (CardIndex c : list) add(c);
+  }
+  uint64_t value() const { return _h; }
+
+ private:
+  uint64_t _h = 0xCBF29CE484222325ULL;
+};
+
+}  // namespace
+
+uint64_t GameState::digest() const {
+  Fnv h;
+  for (int64_t v : {int64_t(current), int64_t(turn_number), int64_t(winner), int64_t(inferno),
+                    int64_t(inferno_damage), int64_t(_uid_counter), int64_t(_set_up),
+                    int64_t(pending_choice.player), int64_t(pending_choice.mulligan)})
+    h.add(v);
+  h.add_cards(pending_choice.options);
+  h.add(int64_t(_rng.state()));
+  h.add(int64_t(_rng.inc()));
+  for (const Player& p : players) {
+    for (int64_t v : {int64_t(p.index), int64_t(p.energy), int64_t(p.max_energy),
+                      int64_t(p.fatigue), int64_t(p.turns)})
+      h.add(v);
+    h.add(p.hero);
+    h.add_cards(p.deck);
+    h.add(int64_t(p.hand.size()));
+    for (const HandCard& c : p.hand) {
+      h.add(c.uid);
+      h.add(c.card);
+    }
+    h.add(int64_t(p.board.size()));
+    for (const Entity& m : p.board) h.add(m);
+    h.add(int64_t(p.enchants.size()));
+    for (const Entity& e : p.enchants) h.add(e);
+    h.add_cards(p.graveyard);
+  }
+  return h.value();
+}
+
+}  // namespace quorne

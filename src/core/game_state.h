@@ -147,6 +147,13 @@ class GameState {
     }
   }
 
+  // A fingerprint of everything that decides the rest of the match (every
+  // field of both players, the turn, winner, pending choice, Inferno score,
+  // uid counter and generator), not of the event queue. Platform-independent
+  // (FNV-1a over the values, never over raw bytes): tests and debugging
+  // tools compare it after each action to find where two replays part.
+  uint64_t digest() const;
+
   int uid_counter() const { return _uid_counter; }
   const Pcg32& generator() const { return _rng; }
 

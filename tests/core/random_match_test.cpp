@@ -127,6 +127,7 @@ struct Played {
   std::vector<std::pair<int, Action>> actions;
   std::vector<Event> events;
   int winner = -1;
+  uint64_t digest = 0;
 };
 
 Played play_match(int64_t seed, bool check) {
@@ -160,6 +161,7 @@ Played play_match(int64_t seed, bool check) {
   }
   EXPECT_TRUE(gs.is_over()) << "seed " << seed;
   out.winner = gs.winner;
+  out.digest = gs.digest();
   out.events = gs.pop_events();
   for (const Event& e : out.events) game_overs += e.kind == EventKind::GameOver;
   EXPECT_EQ(game_overs, 1);
@@ -201,6 +203,7 @@ TEST(RandomMatches, ReplayGivesIdenticalEvents) {
     gs.setup(int(seed & 1), seed, bonuses[seed % 3]);
     for (const auto& [p, a] : m.actions) ASSERT_TRUE(apply(gs, p, a));
     EXPECT_EQ(gs.pop_events(), m.events) << seed;
+    EXPECT_EQ(gs.digest(), m.digest) << seed;
   }
 }
 

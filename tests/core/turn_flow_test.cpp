@@ -173,6 +173,24 @@ TEST(Clone, CopiesTheEventSwitchAndTheSwitchChangesNoRule) {
   EXPECT_EQ(on.winner, off.winner);
 }
 
+TEST(Digest, FollowsTheStateNotTheEventQueue) {
+  GameState a, b;
+  a.setup(0, 3);
+  b.setup(0, 3);
+  EXPECT_EQ(a.digest(), b.digest());
+  a.pop_events();
+  EXPECT_EQ(a.digest(), b.digest());
+  a.keep_hand(0);
+  EXPECT_NE(a.digest(), b.digest());
+  b.keep_hand(0);
+  EXPECT_EQ(a.digest(), b.digest());
+  b.players[1].graveyard.push_back(id("ecuyer"));
+  EXPECT_NE(a.digest(), b.digest());
+  // A clone's generator starts afresh, which the digest sees.
+  EXPECT_NE(a.clone(1).digest(), a.digest());
+  EXPECT_EQ(a.clone(1).digest(), a.clone(1).digest());
+}
+
 TEST(Mulligan, OfferedOnEachPlayersFirstTurnOnly) {
   GameState gs;
   gs.setup(0, 21);
