@@ -67,7 +67,7 @@ const std::vector<ArtSpec>& CardArtPainter::cards() {
       {"eclair", "arcane", FROST, u("⚡")},
       {"potion", "arcane", BLOOD, u("🧪"), 1, u("❤️")},
       {"dissipation", "arcane", ARCANE, u("🌀")},
-      {"tri_archives", "arcane", GOLD, u("🗃️")},
+      {"tri_archives", "arcane", GOLD, u("🧹"), 1, u("📜")},
       {"benediction", "arcane", HOLY, u("🙌") + T1},
       {"tir_precis", "arcane", BLOOD, u("🎯")},
       {"cri_ralliement", "arcane", GOLD, u("📯")},
