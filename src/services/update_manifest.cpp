@@ -53,7 +53,10 @@ std::string check_table(const Json& manifest, const char* key, Check check) {
   if (it == manifest.end()) return "";
   if (!it->is_object()) return std::string("\"") + key + "\" n'est pas un objet";
   for (const auto& [platform, entry] : it->items()) {
-    std::string where = std::string(key) + "." + platform + " : ";
+    // The platform name comes from the server and ends up in a log line:
+    // quoted and escaped, so it cannot start a line of its own.
+    std::string name = Json(platform).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string where = std::string(key) + "[" + name + "] : ";
     if (!entry.is_object()) return where + "n'est pas un objet";
     if (std::string e = check(entry, where); !e.empty()) return e;
   }

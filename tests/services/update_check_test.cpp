@@ -210,7 +210,9 @@ TEST_F(UpdateCheckTest, EachServedManifestGivesItsOutcome) {
     // platform's view of it.
     bool accepted = c.state == "outdated" || c.state == "up_to_date";
     EXPECT_EQ(r.manifest.is_object(), accepted);
-    if (accepted) EXPECT_TRUE(r.manifest.contains("signature"));
+    if (accepted) {
+      EXPECT_TRUE(r.manifest.contains("signature"));
+    }
   }
   EXPECT_GE(server.requests, int(std::size(cases)));
 }

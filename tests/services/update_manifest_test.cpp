@@ -72,6 +72,11 @@ TEST(UpdateManifest, FieldsOfTheWrongTypeAreNamed) {
   for (const Case& c : cases) {
     EXPECT_EQ(UpdateManifest::type_error(c.manifest).empty(), c.valid) << c.name;
   }
+  // The reason is logged: a platform name cannot smuggle a line break into it.
+  std::string why = UpdateManifest::type_error(
+      with(full, "platforms", {{"linux\n[Updater] version 1 -> up_to_date", 1}}));
+  EXPECT_NE(why, "");
+  EXPECT_EQ(why.find('\n'), std::string::npos) << why;
 }
 
 TEST(UpdateManifest, BodiesThatAreNotJsonObjectsDoNotParse) {
