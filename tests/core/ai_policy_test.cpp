@@ -416,3 +416,37 @@ TEST(AIPolicy, Bonuses) {
 
 }  // namespace
 }  // namespace quorne
+
+namespace quorne {
+namespace {
+
+// Whole matches at every level: each answer is one of the four kinds the
+// computer gives (or "end"), and the rules accept every one of them, so
+// the driver's "refused answer -> end_turn" never has to step in.
+TEST(AIPolicy, EveryAnswerIsAcceptedByTheRules) {
+  for (int level = 0; level < AI_LEVEL_COUNT; ++level) {
+    const int matches = level >= AI_SEARCH_LEVEL ? 2 : 10;
+    for (int k = 0; k < matches; ++k) {
+      GameState gs;
+      gs.setup(k % 2, 9000 + 31 * level + k);
+      AIPlayer players[2] = {AIPlayer(0, level, k), AIPlayer(1, level, k + 100)};
+      int answers = 0;
+      while (!gs.is_over()) {
+        const int p = gs.current;
+        Action a = players[p].next_action(gs);
+        ASSERT_TRUE(a.type == ActionType::Play || a.type == ActionType::Attack ||
+                    a.type == ActionType::Choose || a.type == ActionType::Keep ||
+                    a.type == ActionType::End)
+            << MatchCheck::action_text(a);
+        if (a.type == ActionType::End) a = Action::end_turn();
+        ASSERT_TRUE(MatchCheck::apply_action(gs, p, a))
+            << "level " << level << ", match " << k << ", answer " << answers << ": "
+            << MatchCheck::action_text(a);
+        ++answers;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorne
