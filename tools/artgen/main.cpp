@@ -2,7 +2,8 @@
 //
 //   quorne-artgen [--assets DIR] [--data DIR] [--sheet FILE] [--only GROUP]
 //
-// GROUP is one of art, avatars, bg, ui, cosmetics (default: all). --sheet
+// GROUP is one of art, avatars, bg, ui, cosmetics, or none (default: all).
+// --sheet
 // also writes a contact sheet of all card art, portraits and avatars.
 #include <QDir>
 #include <QFile>
