@@ -1,6 +1,7 @@
 #include "services/card_db_service.h"
 
 #include "core/card_db.h"
+#include "services/picture_cache.h"
 
 namespace quorne {
 
@@ -12,5 +13,17 @@ void CardDBService::localize() {
   CardDB::localize();
   emit localized();
 }
+
+QPixmap CardDBService::texture(const QString& path) const {
+  return PictureCache::shared().texture(path);
+}
+
+QPixmap CardDBService::card_art(const QString& id) const {
+  return PictureCache::shared().card_art(id);
+}
+
+QPixmap CardDBService::avatar(int n) const { return PictureCache::shared().avatar(n); }
+
+QPixmap CardDBService::placeholder() const { return PictureCache::shared().placeholder(); }
 
 }  // namespace quorne

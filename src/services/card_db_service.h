@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 
 namespace quorne {
@@ -12,6 +13,15 @@ class CardDBService : public QObject {
   Q_OBJECT
  public:
   explicit CardDBService(QObject* parent = nullptr);
+
+  // Pictures, loaded once and cached (PictureCache): any asset path; the
+  // art of a card or hero portrait (assets/art/ID.png); avatar n clamped to
+  // 1..15; and the one shared placeholder that stands for anything missing
+  // or unknown.
+  QPixmap texture(const QString& path) const;
+  QPixmap card_art(const QString& id) const;
+  QPixmap avatar(int n) const;
+  QPixmap placeholder() const;
 
  public slots:
   // Rebuilds the catalogue's localized copies in the current language.

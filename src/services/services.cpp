@@ -70,6 +70,11 @@ void Services::start(const Options& options) {
                    &CardDBService::localize);
   r.ui_theme = std::make_unique<UITheme>();
   r.audio = std::make_unique<Audio>();
+  Audio* audio = r.audio.get();
+  QObject::connect(r.settings.get(), &Settings::bus_volume_changed, audio,
+                   [audio](const QString& bus, double volume) {
+                     audio->set_bus(bus, Settings::bus_gain_db(volume), Settings::bus_muted(volume));
+                   });
   // The updater before the lobby: the lobby client stays offline while a
   // relaunch is under way.
   r.updater = std::make_unique<Updater>();
