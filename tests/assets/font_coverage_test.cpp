@@ -150,3 +150,32 @@ TEST(FontCoverage, NumberFontDrawsNumbersAndTheirSigns) {
   for (char32_t c : QString("0123456789+-/%×x:.,").toUcs4())
     EXPECT_TRUE(font.supportsCharacter(uint(c))) << "U+" << std::hex << uint(c);
 }
+
+namespace {
+
+// The feature tags of a font's glyph substitution table (GSUB).
+QStringList gsub_features(const QRawFont& font) {
+  const QByteArray t = font.fontTable("GSUB");
+  QStringList tags;
+  auto u16 = [&](int at) { return at + 1 < t.size() ? (uchar(t[at]) << 8) | uchar(t[at + 1]) : 0; };
+  const int list = u16(6);  // after the 4-byte version and the script list offset
+  const int count = u16(list);
+  for (int i = 0; i < count && list + 2 + i * 6 + 4 <= t.size(); ++i) tags << QString::fromLatin1(t.mid(list + 2 + i * 6, 4));
+  return tags;
+}
+
+}  // namespace
+
+TEST(FontCoverage, PixelFontHasNoLigaturesToSwitchOff) {
+  // The theme wants "liga" and "clig" off, which Qt 6.4 cannot ask for:
+  // the text font must simply have none.
+  ASSERT_TRUE(package());
+  for (const char* file : {"VelmoorPixel.ttf", "VelmoorPixel-Bold.ttf"}) {
+    QRawFont font(in_package(AssetTable::font(file)), 18);
+    const QStringList tags = gsub_features(font);
+    ASSERT_FALSE(tags.isEmpty()) << file << ": no substitution features read";
+    EXPECT_TRUE(tags.contains("ccmp")) << file;  // the reader finds what is there
+    EXPECT_FALSE(tags.contains("liga")) << file;
+    EXPECT_FALSE(tags.contains("clig")) << file;
+  }
+}
