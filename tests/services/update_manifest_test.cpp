@@ -146,6 +146,19 @@ TEST(UpdateManifest, OnlyAnIntactSignatureByTheUpdateKeyVerifies) {
   EXPECT_FALSE(UpdateManifest::verify(good, ""));
 }
 
+// Signed with the openssl command line as the release notes describe:
+//   printf '%s' "$SIGNED_TEXT" | openssl dgst -sha256 -sign KEY.pem | base64 -w0
+// (the digest in upper case in the file, lower case in the signed text).
+TEST(UpdateManifest, AManifestSignedWithTheOpensslToolVerifies) {
+  QByteArray text = t::updater_key("manifest_signed_by_openssl_cli.json");
+  std::optional<json> m = UpdateManifest::parse(text.toStdString());
+  ASSERT_TRUE(m);
+  EXPECT_EQ(UpdateManifest::type_error(*m), "");
+  EXPECT_TRUE(UpdateManifest::verify(*m, t::trusted_public_key().toStdString()));
+  (*m)["size"] = 3145729;
+  EXPECT_FALSE(UpdateManifest::verify(*m, t::trusted_public_key().toStdString()));
+}
+
 TEST(UpdateManifest, MobilePlatformsInstallAWholeApplication) {
   for (const char* p : {"android", "ios"}) EXPECT_TRUE(UpdateManifest::needs_app_download(p));
   for (const char* p : {"linux", "macos", "windows"}) {

@@ -19,8 +19,9 @@
 
 namespace quorne::test {
 
-// Keys made for the tests only (tests/data/updater): the "signing" pair
-// stands for the update key, the "other" pair for a key nobody trusts.
+// Files of tests/data/updater. Its keys are made for the tests only: the
+// "signing" pair stands for the update key, the "other" pair for a key
+// nobody trusts.
 inline QByteArray updater_key(const char* name) {
   QFile file(QStringLiteral(QUORNE_SOURCE_DIR "/tests/data/updater/") + name);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
