@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "services/asset_path.h"
+#include "services/ui_theme.h"
 
 namespace quorne {
 
@@ -21,6 +22,8 @@ Audio::Audio(QObject* parent) : QObject(parent), _devices(new QMediaDevices(this
   connect(_devices, &QMediaDevices::audioOutputsChanged, this, &Audio::_update_device);
   _update_device();
   if (!_has_device) _note_failure("aucune sortie son");
+  // The theme's buttons play their clicks through the process's audio.
+  UITheme::offer_audio(this);
 }
 
 Audio::~Audio() {

@@ -6,6 +6,7 @@
 
 #include "core/card_db.h"
 #include "services/asset_path.h"
+#include "services/asset_table.h"
 
 namespace quorne {
 
@@ -45,11 +46,11 @@ QPixmap PictureCache::card_art(const QString& id) {
   bool known = !CardDB::get_card(key).empty();
   for (const HeroIdentity& hero : HEROES) known = known || hero.portrait == key;
   if (!known) return placeholder();
-  return texture(QStringLiteral("assets/art/%1.png").arg(id));
+  return texture(AssetTable::card_art(id));
 }
 
 QPixmap PictureCache::avatar(int n) {
-  return texture(QStringLiteral("assets/avatars/avatar_%1.png").arg(std::clamp(n, 1, AVATAR_COUNT)));
+  return texture(AssetTable::avatar(std::clamp(n, 1, AVATAR_COUNT)));
 }
 
 void PictureCache::clear() { _cache.clear(); }

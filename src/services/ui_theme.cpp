@@ -357,6 +357,10 @@ ThemeButton* UITheme::button(const QString& text, int min_width) {
 
 void UITheme::set_audio(Audio* audio) { audio_ref() = audio; }
 
+void UITheme::offer_audio(Audio* audio) {
+  if (!audio_ref()) audio_ref() = audio;
+}
+
 void UITheme::play_sound(const QString& name, double pitch_variation, double volume_db) {
   if (Audio* a = audio_ref()) a->play_sfx(name, pitch_variation, volume_db);
 }

@@ -109,6 +109,8 @@ class UITheme : public QObject {
   // Interface sounds of the builders (buttons); silent until an audio
   // service is given.
   static void set_audio(Audio* audio);
+  // The audio service offers itself when it starts; taken when none is set.
+  static void offer_audio(Audio* audio);
   static void play_sound(const QString& name, double pitch_variation, double volume_db);
 
   // The slider handle: 12 x 20, DARK, an inner 8 x 16 GOLD rectangle at
