@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QMediaFormat>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "asset_test_support.h"
 #include "services/asset_table.h"
@@ -72,11 +74,19 @@ TEST(SoundDecoding, EveryEffectAndTrackDecodesToAudibleAudio) {
   ASSERT_TRUE(package()) << "data package missing: " << package_path().toStdString();
   if (!QAudioDecoder().isSupported())
     GTEST_SKIP() << "Qt Multimedia has no audio decoder on this machine (GStreamer backend not loaded)";
-  for (const QString& path : AssetTable::sounds()) {
+  const QStringList paths = AssetTable::sounds();
+  std::vector<Decoded> results;
+  for (const QString& path : paths) results.push_back(decode(path));
+  // Only a machine without an MP3 decoder fails every file that way; one
+  // broken file among good ones is a fault, not a missing decoder.
+  const bool no_decoder = std::all_of(results.begin(), results.end(),
+                                      [](const Decoded& d) { return d.no_decoder && d.seconds == 0; });
+  if (no_decoder)
+    GTEST_SKIP() << "no MP3 decoder here (install gstreamer1.0-plugins-good): " << results[0].error.toStdString();
+  for (int i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
+    const Decoded& d = results[size_t(i)];
     SCOPED_TRACE(path.toStdString());
-    const Decoded d = decode(path);
-    if (d.no_decoder && d.seconds == 0)
-      GTEST_SKIP() << "no MP3 decoder here (install gstreamer1.0-plugins-good): " << d.error.toStdString();
     ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
     EXPECT_GT(d.peak, 0.2) << "decodes to near silence";
     EXPECT_LE(d.peak, 1.0);
