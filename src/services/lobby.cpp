@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 
+#include "app/game/screen_manager.h"
 #include "core/cosmetics.h"
 #include "core/json_number.h"
 #include "core/loc.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/updater.h"
+#include "ui/reward_fx.h"
 
 namespace quorne {
 
@@ -28,9 +30,18 @@ json text_or(const json& obj, const char* key, const json& fallback) {
 
 }  // namespace
 
-Lobby::Lobby(QObject* parent) : QObject(parent) {}
+Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx) {
+  fx->set_player_avatar([] { return Services::settings()->avatar; });
+  fx->set_match_running([] {
+    ScreenManager* screens = Services::started() ? Services::screens() : nullptr;
+    return screens && screens->current() && screens->current()->is_game_running();
+  });
+}
 
-Lobby::~Lobby() = default;
+Lobby::~Lobby() {
+  // Still outside any scene (no window was made): it is ours to delete.
+  if (fx && !fx->scene() && !fx->parentItem()) delete fx.data();
+}
 
 bool Lobby::has_profile() const { return Services::settings()->player_name.trimmed().size() >= 3; }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <nlohmann/json.hpp>
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 library headers
@@ -33,8 +34,9 @@ class Lobby : public QObject {
   int spectators = 0;
   nlohmann::json unread = nlohmann::json::object();
   QString pending_update;
-  // The reward presentation layer; made at start once it exists.
-  RewardFx* fx = nullptr;
+  // The reward presentation layer, made here; the game window puts it on
+  // its topmost layer (and then owns it as part of its scene).
+  QPointer<RewardFx> fx;
   // "report_ai" messages waiting for the next welcome, in match order.
   std::vector<nlohmann::json> result_queue;
 

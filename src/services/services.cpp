@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "app/game/overlay_stack.h"
 #include "services/audio.h"
 #include "services/card_db_service.h"
 #include "services/lobby.h"
@@ -14,6 +15,7 @@
 #include "services/time_scale.h"
 #include "services/ui_theme.h"
 #include "services/updater.h"
+#include "ui/reward_fx.h"
 
 namespace quorne {
 
@@ -117,6 +119,9 @@ OverlayStack* Services::overlays() { return live().overlays; }
 void Services::attach_window(ScreenManager* screens, OverlayStack* overlays) {
   live().screens = screens;
   live().overlays = overlays;
+  // The reward presentation is drawn above everything else.
+  RewardFx* fx = live().lobby->fx;
+  if (overlays && fx && !fx->parentItem()) fx->setParentItem(overlays->layer(Layers::REWARD));
 }
 
 }  // namespace quorne

@@ -13,10 +13,12 @@
 #include "app/game/overlay_stack.h"
 #include "app/game/screen_manager.h"
 #include "services/data_package.h"
+#include "services/lobby.h"
 #include "services/pause_menu.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/time_scale.h"
+#include "ui/reward_fx.h"
 
 namespace quorne {
 namespace {
@@ -76,6 +78,13 @@ TEST_F(AppTest, StartsWithTheServicesAndThePlaceholderScreen) {
   EXPECT_EQ(Services::screens()->current_tag(), "placeholder");
   EXPECT_EQ(Services::settings()->SAVE_PATH, data.filePath("settings.cfg"));
   EXPECT_TRUE(app->window()->isVisible());
+  // The lobby's reward layer sits above every other layer.
+  RewardFx* fx = Services::lobby()->fx;
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->scene(), app->window()->game_scene());
+  EXPECT_EQ(fx->parentItem()->zValue(), Layers::REWARD);
+  EXPECT_GT(Layers::REWARD, Layers::OPTIONS);
+  EXPECT_GT(Layers::OPTIONS, Layers::LOBBY);
 }
 
 TEST_F(AppTest, ScreensReplaceOneAnother) {

@@ -18,6 +18,9 @@ class Screen : public QGraphicsObject {
 
   // The options overlay's "Abandonner"; only the battle screen concedes.
   virtual void concede() {}
+  // True while a match is being played on this screen (the battle screen
+  // says so); reward reveals and update offers wait for its end.
+  virtual bool is_game_running() const { return false; }
 
   QRectF boundingRect() const override;
   void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
