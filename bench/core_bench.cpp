@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/match_check.h"
 
 namespace {
 
@@ -14,23 +15,10 @@ using quorne::ActionList;
 using quorne::ActionType;
 using quorne::Event;
 using quorne::GameState;
+using quorne::MatchCheck;
 using quorne::Pcg32;
 
-// Applies one action as the action table says (MatchCheck::apply_action
-// does the same for the real callers).
-bool apply(GameState& gs, int p, const Action& a) {
-  switch (a.type) {
-    case ActionType::Play: return gs.play_card(p, a.hand_uid, a.target);
-    case ActionType::Attack: return gs.attack(a.attacker, a.defender);
-    case ActionType::Choose: return gs.choose_draw(p, a.index);
-    case ActionType::Discard: return gs.discard(p, a.hand_uid);
-    case ActionType::Mulligan: return gs.mulligan(p);
-    case ActionType::Keep: return gs.keep_hand(p);
-    case ActionType::EndTurn: gs.end_turn(); return true;
-    case ActionType::Concede: gs.concede(p); return true;
-    default: return false;
-  }
-}
+bool apply(GameState& gs, int p, const Action& a) { return MatchCheck::apply_action(gs, p, a); }
 
 // A random legal move of the current player: plays and attacks mostly,
 // the turn ended one time in five, no discards or concessions.

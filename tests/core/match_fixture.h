@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/match_check.h"
 
 namespace quorne::testing {
 
@@ -17,29 +18,8 @@ inline CardIndex id(std::string_view key) {
   return c;
 }
 
-// Applies an action the way the action table says, for tests and random
-// play (the real entry point is MatchCheck::apply_action).
-inline bool apply(GameState& gs, int p, const Action& a) {
-  if (gs.is_over()) return false;
-  switch (a.type) {
-    case ActionType::Play: return gs.play_card(p, a.hand_uid, a.target);
-    case ActionType::Attack: {
-      const Entity* e = gs.get_entity(a.attacker);
-      if (!e || e->owner != p) return false;
-      return gs.attack(a.attacker, a.defender);
-    }
-    case ActionType::Choose: return gs.choose_draw(p, a.index);
-    case ActionType::Discard: return gs.discard(p, a.hand_uid);
-    case ActionType::Mulligan: return gs.mulligan(p);
-    case ActionType::Keep: return gs.keep_hand(p);
-    case ActionType::EndTurn:
-      if (p != gs.current || !gs.pending_choice.empty()) return false;
-      gs.end_turn();
-      return true;
-    case ActionType::Concede: gs.concede(p); return true;
-    default: return false;
-  }
-}
+// Applies an action through the one entry point every caller uses.
+inline bool apply(GameState& gs, int p, const Action& a) { return MatchCheck::apply_action(gs, p, a); }
 
 inline std::vector<std::string> kinds(const std::vector<Event>& events) {
   std::vector<std::string> out;
