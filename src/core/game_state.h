@@ -79,7 +79,9 @@ class GameState {
 
   // Set-up and copying.
   // Refused (false, nothing changed) when the state was set up already or
-  // first_player is not 0 or 1. A seed below 0 seeds unpredictably.
+  // first_player is not 0 or 1. A seed below 0 seeds unpredictably. A
+  // present bonus is bounded first: player clamped to 0..1, health to
+  // 1 - HERO_HEALTH .. MAX_BONUS_HEALTH, cards to 0 .. MAX_BONUS_CARDS.
   bool setup(int first_player, int64_t seed = -1, const Bonus& bonus = {});
   // An independent copy whose generator is freshly seeded with `seed` and
   // whose event queue is empty; record_events is copied.
@@ -101,6 +103,7 @@ class GameState {
   bool can_play(int p, int hand_uid) const;
   static bool needs_target(CardIndex card);
   static bool needs_target(std::string_view card_id) { return needs_target(card_index(card_id)); }
+  // Empty for a card that needs no target.
   UidList valid_spell_targets(int p, CardIndex card) const;
   UidList valid_spell_targets(int p, std::string_view card_id) const {
     return valid_spell_targets(p, card_index(card_id));
