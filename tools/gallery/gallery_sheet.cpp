@@ -25,6 +25,7 @@
 #include "ui/markup.h"
 #include "ui/outlined_label.h"
 #include "ui/reward_fx.h"
+#include "ui/rich_text.h"
 #include "ui/theme_button.h"
 
 namespace quorne {
@@ -230,13 +231,12 @@ void right_column(QGraphicsScene& s) {
   big->setPos(x0 + 196, 194);
 
   section(s, "Balises de texte riche", x0, 300);
-  auto* rich = new QGraphicsTextItem();
-  rich->setDefaultTextColor(UITheme::LIGHT_TEXT);
-  rich->setFont(UITheme::font(17));
-  rich->setTextWidth(370);
-  rich->setHtml(Markup::to_html(
+  // A lighter ground, so that the outline shows.
+  s.addItem(new BoxSample(QRectF(x0 - 6, 318, 376, 62), UITheme::flat_style(QColor(0x5a, 0x4a, 0x6a), QColor(0x6b, 0x5a, 0x3c), 1)));
+  auto* rich = new RichText(
       "[b]Gras[/b], [i]italique[/i], [color=#5fd068]vert[/color], [color=#d9434b]rouge[/color], "
-      "[url=boule_feu][color=#f2c14e]Boule de feu[/color][/url], [lb]crochet] et <html> échappé."));
+      "[url=boule_feu][color=#f2c14e]Boule de feu[/color][/url], [lb]crochet] et <html> échappé.",
+      370);
   s.addItem(rich);
   rich->setPos(x0 - 4, 318);
 
