@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -64,7 +65,9 @@ class AppTest : public ::testing::Test {
     app->window()->resize(size);
     QApplication::processEvents();
     QImage img = app->window()->render_image();
-    img.save(QString(QUORNE_BINARY_DIR "/tests/app/") + file);
+    QString out_dir = QUORNE_BINARY_DIR "/tests/app";
+    QDir().mkpath(out_dir);
+    EXPECT_TRUE(img.save(out_dir + "/" + file)) << file;
     return img;
   }
 
