@@ -8,6 +8,9 @@
 #include "core/game_state.h"
 #include "match_fixture.h"
 
+// Events built in tests name only the fields of their kind.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace quorne {
 namespace {
 
@@ -189,6 +192,19 @@ TEST(Digest, FollowsTheStateNotTheEventQueue) {
   // A clone's generator starts afresh, which the digest sees.
   EXPECT_NE(a.clone(1).digest(), a.digest());
   EXPECT_EQ(a.clone(1).digest(), a.clone(1).digest());
+}
+
+TEST(Events, PopIntoABufferHandsOverTheQueueOnce) {
+  GameState gs;
+  gs.setup(0, 3);
+  std::vector<Event> buffer = {Event{.kind = EventKind::GameOver, .winner = 2}};
+  gs.pop_events_into(buffer);
+  ASSERT_EQ(buffer.size(), 9u);  // the old content is gone
+  EXPECT_EQ(buffer.back().kind, EventKind::MulliganOffer);
+  EXPECT_TRUE(gs.events.empty());
+  gs.keep_hand(0);
+  gs.pop_events_into(buffer);
+  EXPECT_EQ(kinds(buffer), (std::vector<std::string>{"keep_hand", "draw_choice"}));
 }
 
 TEST(Mulligan, OfferedOnEachPlayersFirstTurnOnly) {
