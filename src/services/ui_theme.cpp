@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <qdrawutil.h>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -116,7 +117,19 @@ UITheme::UITheme(QObject* parent) : QObject(parent), _files(std::make_unique<QTe
     pal.setColor(QPalette::Highlight, GOLD);
     pal.setColor(QPalette::HighlightedText, DARK);
     app->setPalette(pal);
+    app->installEventFilter(this);
   }
+}
+
+bool UITheme::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const Qt::WindowType type = w ? w->windowType() : Qt::Widget;
+    if (w && w->isWindow() && type != Qt::ToolTip && type != Qt::Popup &&
+        !_windows.contains(QPointer<QWidget>(w)))
+      install(w);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 UITheme::~UITheme() {
@@ -125,7 +138,7 @@ UITheme::~UITheme() {
 }
 
 void UITheme::install(QWidget* window) {
-  if (!window) return;
+  if (!window || _windows.contains(QPointer<QWidget>(window))) return;
   window->setFont(font());
   // Cursors only with a display; the offscreen platform has no pointer.
   const QString platform = QGuiApplication::platformName();

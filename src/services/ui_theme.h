@@ -61,8 +61,9 @@ class UITheme : public QObject {
   explicit UITheme(QObject* parent = nullptr);
   ~UITheme() override;
 
-  // Installs the theme on a window: style sheet, palette, font and arrow
-  // cursor (no cursor without a display). Given back on destruction.
+  // Installs the theme on a window: font and arrow cursor (no cursor
+  // without a display); the cursor is given back on destruction. Every
+  // top-level window shown while the theme exists gets it on its own.
   void install(QWidget* window);
 
   // Fonts, in pixels.
@@ -121,6 +122,7 @@ class UITheme : public QObject {
   static QString style_sheet(const QString& files_dir);
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   static QPixmap _texture(const QString& relative);
   static QPixmap _dimmed_texture(const QString& relative);
   static QString _url(const QString& file);
