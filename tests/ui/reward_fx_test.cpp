@@ -30,7 +30,6 @@ namespace {
 class RewardFxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::qt_app();
     for (const char* name : {"coins", "fanfare", "shield", "click"}) {
       const QString path = _assets.filePath(QStringLiteral("assets/audio/sfx/%1.mp3").arg(name));
       QDir().mkpath(QFileInfo(path).path());
@@ -71,6 +70,7 @@ class RewardFxTest : public ::testing::Test {
     _scene.sendEvent(_fx->current_reveal(), &press);
   }
 
+  QApplication& _app = test::qt_app();  // before the scene
   QTemporaryDir _assets;
   QGraphicsScene _scene;
   std::unique_ptr<Audio> _audio;
