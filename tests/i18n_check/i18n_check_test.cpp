@@ -71,11 +71,11 @@ TEST(I18nCheckTest, SourceLiteralsOfLookupsAreKeys) {
   for (const auto& [k, where] : keys) got.insert(k);
   const std::set<std::string> expected = {
       "Apprenti",      "Chevalier", "Bonjour",       "%d PV",
-      "Victoire",      "Défaite",   "[b]%s[/b] gagne", "Ici : ",
+      "Victoire",      "Défaite",   "Égalité",   "[b]%s[/b] gagne", "Ici : ",
       "Une phrase écrite sur deux lignes.", "Texte « brut » avec \"guillemets\"",
       "Ligne 1\nLigne 2 \"citée\"", "%d sur %s"};
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(keys.at("Bonjour"), "panel.cpp:11");
+  EXPECT_EQ(keys.at("Bonjour"), "panel.cpp:12");
 }
 
 TEST(I18nCheckTest, DataFilesGiveTheirShownTexts) {
@@ -123,7 +123,7 @@ TEST(I18nCheckTest, PlantedFaultsAreReported) {
   };
   const Case cases[] = {
       {"entry removed", "data/i18n/en.json", "  \"Bonjour\": \"Hello\",\n", "",
-       "missing \"Bonjour\" (src/ui/panel.cpp:11)"},
+       "missing \"Bonjour\" (src/ui/panel.cpp:12)"},
       {"entry nothing uses", "data/i18n/en.json", "{\n", "{\n  \"Au revoir\": \"Goodbye\",\n",
        "unused entry \"Au revoir\""},
       {"entry written twice", "data/i18n/en.json", "{\n", "{\n  \"Bonjour\": \"Hi\",\n",

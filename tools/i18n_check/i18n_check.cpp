@@ -220,14 +220,18 @@ I18nCheck::Keys I18nCheck::source_keys(std::string_view source, std::string_view
   const std::vector<Token> tokens = lex(source);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (!lookup_at(tokens, i)) continue;
-    // Walk the first argument: every run of adjacent literals is one key.
-    int depth = 0;
+    // Walk the first argument: every run of adjacent literals is one key,
+    // unless it is the argument of a nested call (`Loc::t(field("title"))`
+    // looks up a run-time value). Grouping parentheses and both branches of
+    // `?:` still give keys.
+    std::vector<bool> nested_call;  // one entry per bracket open inside the argument
     std::string current;
     int current_line = 0;
     bool in_run = false;
     for (std::size_t j = i + 4; j < tokens.size(); ++j) {
       const Token& tk = tokens[j];
       if (tk.kind == Token::String) {
+        if (std::find(nested_call.begin(), nested_call.end(), true) != nested_call.end()) continue;
         if (!in_run) current_line = tk.line;
         current += tk.text;
         in_run = true;
@@ -239,12 +243,17 @@ I18nCheck::Keys I18nCheck::source_keys(std::string_view source, std::string_view
         current.clear();
         in_run = false;
       }
-      if (tk.text == "(" || tk.text == "{" || tk.text == "[") ++depth;
-      if (tk.text == ")" || tk.text == "}" || tk.text == "]") {
-        if (depth == 0) break;
-        --depth;
+      if (tk.text == "(" || tk.text == "{" || tk.text == "[") {
+        const Token& before = tokens[j - 1];
+        const bool grouping = tk.text == "(" && before.kind != Token::Ident &&
+                              before.text != ">" && before.text != ")" && before.text != "]";
+        nested_call.push_back(!grouping);
       }
-      if (tk.text == "," && depth == 0) break;
+      if (tk.text == ")" || tk.text == "}" || tk.text == "]") {
+        if (nested_call.empty()) break;
+        nested_call.pop_back();
+      }
+      if (tk.text == "," && nested_call.empty()) break;
       if (tk.text == ";") break;
     }
     if (in_run) add_key(keys, current, std::string(file) + ":" + std::to_string(current_line));

@@ -7,10 +7,12 @@ namespace quorne {
 constexpr std::string_view LEVELS[] = {Loc::key("Apprenti"), Loc::key("Chevalier")};
 
 std::string panel(int hp, bool won, const std::string& name) {
+  auto field = [](const char* key) { return std::string(key); };
   /* Loc::t("Bloc de commentaire") is not a key either. */
   std::string s = Loc::t("Bonjour");
   s += Loc::tf("%d PV", {hp});
-  s += Loc::t(won ? "Victoire" : "Défaite");
+  s += Loc::t(won ? "Victoire" : (hp > 0 ? "Défaite" : "Égalité"));
+  s += Loc::t(field("pas une clé non plus"));
   s += Loc::tf("[b]%s[/b] gagne", {std::string("pas une clé")});
   s += Loc::t("Ici : ") + Loc::t(LEVELS[0]);
   s += Loc::t("Une phrase écrite "
