@@ -27,6 +27,10 @@ QString DataPackage::library_dir() {
 
 bool DataPackage::register_package(const QString& path) {
   QString file = path.isEmpty() ? QDir(library_dir()).filePath(FILE_NAME) : path;
+  // Installed in any case: without the package every data file reads as
+  // missing, and the texts stay French.
+  Loc::set_file_reader(&DataPackage::read);
+  Cosmetics::set_file_reader(&DataPackage::read);
   if (!g_registered) {
     g_registered = QResource::registerResource(file);
     if (!g_registered) {
@@ -35,8 +39,6 @@ bool DataPackage::register_package(const QString& path) {
       return false;
     }
   }
-  Loc::set_file_reader(&DataPackage::read);
-  Cosmetics::set_file_reader(&DataPackage::read);
   return true;
 }
 

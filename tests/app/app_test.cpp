@@ -44,6 +44,18 @@ class Panel : public QGraphicsObject {
   QColor _c;
 };
 
+// An overlay that closes itself (after a fade, say) when asked.
+class FadingPanel : public Panel {
+  Q_OBJECT
+ public:
+  FadingPanel() : Panel(Qt::darkGreen) {}
+  int asked = 0;
+  Q_INVOKABLE void close_overlay() {
+    ++asked;
+    hide();
+  }
+};
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,6 +138,18 @@ TEST_F(AppTest, PauseKeyClosesStackedOverlaysThenOpensThePauseMenu) {
   EXPECT_FALSE(Services::time_scale()->paused());
 }
 
+TEST_F(AppTest, OverlayThatClosesItselfIsAskedNotDeleted) {
+  auto* fading = new FadingPanel;
+  QPointer<QGraphicsObject> kept = fading;
+  Services::overlays()->open(fading);
+  QTest::keyClick(app->window(), Qt::Key_Escape);
+  flush();
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_EQ(fading->asked, 1);
+  EXPECT_EQ(Services::overlays()->count(), 0);
+  EXPECT_FALSE(Services::pause_menu()->is_open());
+}
+
 TEST_F(AppTest, SpeedUpKeyIsHeldThroughTheWindow) {
   QTest::keyPress(app->window(), Qt::Key_Shift);
   EXPECT_DOUBLE_EQ(Services::time_scale()->scale(), 3.0);
@@ -155,3 +179,5 @@ TEST_F(AppTest, SceneScalesToTheWindowLetterboxed) {
 
 }  // namespace
 }  // namespace quorne
+
+#include "app_test.moc"

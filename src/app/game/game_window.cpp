@@ -5,6 +5,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -76,9 +77,14 @@ void GameWindow::drawBackground(QPainter* painter, const QRectF& rect) {
   painter->fillRect(rect, _outside);
 }
 
-void GameWindow::keyPressEvent(QKeyEvent* event) {
+void GameWindow::_send_to_scene(QKeyEvent* event) {
+  // To the scene's focus item; what it leaves unaccepted comes back here.
   event->ignore();
-  QGraphicsView::keyPressEvent(event);
+  if (scene()) QCoreApplication::sendEvent(scene(), event);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+  _send_to_scene(event);
   if (event->isAccepted() || !Services::started()) return;
   Settings* settings = Services::settings();
   if (!event->isAutoRepeat() && settings->key_bindings().matches("pause", *event)) {
@@ -90,8 +96,7 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
-  event->ignore();
-  QGraphicsView::keyReleaseEvent(event);
+  _send_to_scene(event);
   if (event->isAccepted() || !Services::started()) return;
   if (Services::settings()->handle_global_key(*event, false)) event->accept();
 }

@@ -51,6 +51,7 @@ class GameWindow : public QGraphicsView, public DisplayControl {
 
  private:
   void _fit();
+  void _send_to_scene(QKeyEvent* event);
 
   QGraphicsScene* _scene;
   QGraphicsRectItem* _canvas;
