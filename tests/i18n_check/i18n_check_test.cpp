@@ -75,7 +75,19 @@ TEST(I18nCheckTest, SourceLiteralsOfLookupsAreKeys) {
       "Une phrase écrite sur deux lignes.", "Texte « brut » avec \"guillemets\"",
       "Ligne 1\nLigne 2 \"citée\"", "%d sur %s"};
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(keys.at("Bonjour"), "panel.cpp:12");
+  EXPECT_EQ(keys.at("Bonjour"), "panel.cpp:23");
+}
+
+TEST(I18nCheckTest, TheProjectsOwnShorthandsAreLookupsToo) {
+  const std::string source = read(FIXTURE / "src/ui/panel.cpp");
+  const auto names = I18nCheck::wrappers(source);
+  EXPECT_EQ(names, (std::set<std::string>{"tl", "tr", "trf"}));
+  const auto keys = I18nCheck::source_keys(source, "panel.cpp", names);
+  for (const char* k : {"Par une fonction", "%d par une autre", "Par un lambda", "Bonjour"}) {
+    EXPECT_TRUE(keys.count(k)) << k;
+  }
+  EXPECT_FALSE(keys.count("pas une clé")) << "a method of another object, or a second parameter";
+  EXPECT_FALSE(keys.count("Échec")) << "failure() is not a shorthand";
 }
 
 TEST(I18nCheckTest, DataFilesGiveTheirShownTexts) {
@@ -123,7 +135,7 @@ TEST(I18nCheckTest, PlantedFaultsAreReported) {
   };
   const Case cases[] = {
       {"entry removed", "data/i18n/en.json", "  \"Bonjour\": \"Hello\",\n", "",
-       "missing \"Bonjour\" (src/ui/panel.cpp:12)"},
+       "missing \"Bonjour\" (src/ui/panel.cpp:23)"},
       {"entry nothing uses", "data/i18n/en.json", "{\n", "{\n  \"Au revoir\": \"Goodbye\",\n",
        "unused entry \"Au revoir\""},
       {"entry written twice", "data/i18n/en.json", "{\n", "{\n  \"Bonjour\": \"Hi\",\n",

@@ -164,16 +164,98 @@ std::vector<Token> lex(std::string_view s) {
   return out;
 }
 
-// True when tokens[i..] spell one of the lookups followed by '('.
-bool lookup_at(const std::vector<Token>& tokens, std::size_t i) {
-  if (i + 3 >= tokens.size()) return false;
-  if (tokens[i].kind != Token::Ident || tokens[i + 1].text != "::" ||
-      tokens[i + 2].kind != Token::Ident || tokens[i + 3].text != "(") {
-    return false;
+// The position just after the '(' of a lookup call starting at tokens[i]:
+// a qualified lookup of LOOKUPS (`Loc::t(`), or an unqualified call of one of
+// the project's own wrappers (`tr(`, not `obj.tr(`). Nothing otherwise.
+std::optional<std::size_t> lookup_at(const std::vector<Token>& tokens, std::size_t i,
+                                     const std::set<std::string>& wrappers) {
+  if (tokens[i].kind != Token::Ident) return std::nullopt;
+  if (i + 3 < tokens.size() && tokens[i + 1].text == "::" && tokens[i + 2].kind == Token::Ident &&
+      tokens[i + 3].text == "(") {
+    const std::string name = tokens[i].text + "::" + tokens[i + 2].text;
+    if (std::any_of(std::begin(I18nCheck::LOOKUPS), std::end(I18nCheck::LOOKUPS),
+                    [&](std::string_view l) { return l == name; })) {
+      return i + 4;
+    }
   }
-  const std::string name = tokens[i].text + "::" + tokens[i + 2].text;
-  return std::any_of(std::begin(I18nCheck::LOOKUPS), std::end(I18nCheck::LOOKUPS),
-                     [&](std::string_view l) { return l == name; });
+  if (i + 1 < tokens.size() && tokens[i + 1].text == "(" && wrappers.count(tokens[i].text)) {
+    const std::string before = i > 0 ? tokens[i - 1].text : "";
+    if (before != "." && before != "->" && before != "::") return i + 2;
+  }
+  return std::nullopt;
+}
+
+std::size_t matching_open(const std::vector<Token>& tokens, std::size_t close, const char* open_text,
+                          const char* close_text) {
+  int depth = 0;
+  for (std::size_t k = close + 1; k-- > 0;) {
+    if (tokens[k].text == close_text) ++depth;
+    if (tokens[k].text == open_text && --depth == 0) return k;
+  }
+  return tokens.size();
+}
+
+// The name of the function or lambda whose body holds tokens[at] and whose
+// first parameter is called `param`; "" when there is none. Looks outwards
+// through a few enclosing blocks, so that `if (...) { return Loc::t(x); }`
+// inside a wrapper still counts.
+std::string wrapper_around(const std::vector<Token>& tokens, std::size_t at,
+                           const std::string& param) {
+  std::size_t k = at;
+  for (int level = 0; level < 4; ++level) {
+    // The '{' that opens the block holding position k.
+    int depth = 0;
+    std::size_t open = tokens.size();
+    while (k-- > 0) {
+      if (tokens[k].text == "}") ++depth;
+      if (tokens[k].text == "{" && depth-- == 0) {
+        open = k;
+        break;
+      }
+    }
+    if (open == tokens.size() || open == 0) return {};
+    // Skip what may stand between ')' and '{': const, noexcept, a return type.
+    std::size_t close = open;
+    while (close-- > 0 && tokens[close].text != ")") {
+      const Token& t = tokens[close];
+      if (t.kind != Token::Ident && t.text != "::" && t.text != "-" && t.text != ">" &&
+          t.text != "<" && t.text != "*" && t.text != "&") {
+        break;
+      }
+    }
+    if (close < open && tokens[close].text == ")") {
+      std::size_t lpar = matching_open(tokens, close, "(", ")");
+      if (lpar < close && lpar > 0) {
+        // First parameter: up to the first top-level ',' (or ')'); its name
+        // is the last identifier before any default value.
+        std::string name;
+        int d = 0;
+        for (std::size_t q = lpar + 1; q < close; ++q) {
+          const std::string& tx = tokens[q].text;
+          if (tx == "(" || tx == "<" || tx == "[" || tx == "{") ++d;
+          if (tx == ")" || tx == ">" || tx == "]" || tx == "}") --d;
+          if (d == 0 && (tx == "," || tx == "=")) break;
+          if (tokens[q].kind == Token::Ident) name = tx;
+        }
+        const Token& before = tokens[lpar - 1];
+        if (name == param) {
+          if (before.kind == Token::Ident && before.text != "if" && before.text != "for" &&
+              before.text != "while" && before.text != "switch" && before.text != "catch") {
+            return before.text;
+          }
+          if (before.text == "]") {  // auto name = [captures](params) { ... }
+            std::size_t lb = matching_open(tokens, lpar - 1, "[", "]");
+            if (lb >= 2 && lb < tokens.size() && tokens[lb - 1].text == "=" &&
+                tokens[lb - 2].kind == Token::Ident) {
+              return tokens[lb - 2].text;
+            }
+          }
+        }
+      }
+    }
+    k = open;
+  }
+  return {};
 }
 
 void add_key(I18nCheck::Keys& keys, std::string text, std::string where) {
@@ -215,11 +297,34 @@ std::pair<std::string_view, std::string_view> edges(std::string_view s) {
 
 }  // namespace
 
-I18nCheck::Keys I18nCheck::source_keys(std::string_view source, std::string_view file) {
+std::set<std::string> I18nCheck::wrappers(std::string_view source,
+                                          const std::set<std::string>& known) {
+  std::set<std::string> found = known;
+  const std::vector<Token> tokens = lex(source);
+  // A wrapper of a wrapper counts too: repeat until nothing new turns up.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      auto args = lookup_at(tokens, i, found);
+      if (!args || *args + 1 >= tokens.size()) continue;
+      const Token& first = tokens[*args];
+      const std::string& after = tokens[*args + 1].text;
+      if (first.kind != Token::Ident || (after != ")" && after != ",")) continue;
+      const std::string name = wrapper_around(tokens, i, first.text);
+      if (!name.empty() && found.insert(name).second) grew = true;
+    }
+  }
+  for (const std::string& k : known) found.erase(k);
+  return found;
+}
+
+I18nCheck::Keys I18nCheck::source_keys(std::string_view source, std::string_view file,
+                                       const std::set<std::string>& wrappers) {
   Keys keys;
   const std::vector<Token> tokens = lex(source);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (!lookup_at(tokens, i)) continue;
+    auto args = lookup_at(tokens, i, wrappers);
+    if (!args) continue;
     // Walk the first argument: every run of adjacent literals is one key,
     // unless it is the argument of a nested call (`Loc::t(field("title"))`
     // looks up a run-time value). Grouping parentheses and both branches of
@@ -228,7 +333,7 @@ I18nCheck::Keys I18nCheck::source_keys(std::string_view source, std::string_view
     std::string current;
     int current_line = 0;
     bool in_run = false;
-    for (std::size_t j = i + 4; j < tokens.size(); ++j) {
+    for (std::size_t j = *args; j < tokens.size(); ++j) {
       const Token& tk = tokens[j];
       if (tk.kind == Token::String) {
         if (std::find(nested_call.begin(), nested_call.end(), true) != nested_call.end()) continue;
@@ -273,10 +378,20 @@ I18nCheck::Keys I18nCheck::source_tree_keys(const fs::path& root, const fs::path
     }
   }
   std::sort(files.begin(), files.end());  // the first place of a key must not depend on the disk
+  std::vector<std::pair<fs::path, std::string>> texts;
   for (const fs::path& p : files) {
-    auto text = read_file(p);
-    if (!text) continue;
-    for (auto& [k, where] : source_keys(*text, fs::relative(p, root).generic_string())) {
+    if (auto text = read_file(p)) texts.emplace_back(p, std::move(*text));
+  }
+  // Wrappers may be declared in one file and called from another.
+  std::set<std::string> names;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [p, text] : texts) {
+      for (const std::string& n : wrappers(text, names)) grew |= names.insert(n).second;
+    }
+  }
+  for (const auto& [p, text] : texts) {
+    for (auto& [k, where] : source_keys(text, fs::relative(p, root).generic_string(), names)) {
       keys.emplace(k, where);
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,16 @@ class I18nCheck {
   // description of the catalogue entry or data file).
   using Keys = std::map<std::string, std::string>;
 
+  // The project's own lookup wrappers defined in a source text: functions or
+  // lambdas that hand their first parameter straight to a lookup (or to one
+  // of `known`), such as `QString tr(const char* f) { return ...Loc::t(f)...; }`.
+  static std::set<std::string> wrappers(std::string_view source,
+                                        const std::set<std::string>& known = {});
   // Literal keys of one source text: every string literal (adjacent literals
-  // joined, escapes decoded) inside the first argument of a lookup.
-  static Keys source_keys(std::string_view source, std::string_view file);
+  // joined, escapes decoded) inside the first argument of a lookup or of an
+  // unqualified call of one of `wrappers`.
+  static Keys source_keys(std::string_view source, std::string_view file,
+                          const std::set<std::string>& wrappers = {});
   // The same for every .h/.cpp file under `dir`.
   static Keys source_tree_keys(const std::filesystem::path& root, const std::filesystem::path& dir);
   // Card names, rules texts and flavour texts, keyword names and

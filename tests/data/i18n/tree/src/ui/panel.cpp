@@ -4,6 +4,17 @@
 
 namespace quorne {
 
+// The file's own shorthands for the lookup: their literal arguments are keys.
+std::string tr(const char* french) { return Loc::t(french); }
+std::string trf(const char* french, int n) {
+  if (n < 0) {
+    return Loc::tf(french, {0});
+  }
+  return Loc::tf(french, {n});
+}
+// Not a shorthand: the text it translates is its second parameter.
+std::string failure(const char* state, const char* french) { return state + tr(french); }
+
 constexpr std::string_view LEVELS[] = {Loc::key("Apprenti"), Loc::key("Chevalier")};
 
 std::string panel(int hp, bool won, const std::string& name) {
@@ -21,6 +32,9 @@ std::string panel(int hp, bool won, const std::string& name) {
   s += Loc::t("Ligne 1\nLigne 2 \"citée\"");
   s += Loc::tf("%d sur %s", {hp, name});
   s += other::t("Pas une clé");
+  auto tl = [](std::string_view french) { return Loc::t(french); };
+  s += tr("Par une fonction") + trf("%d par une autre", hp) + tl("Par un lambda");
+  s += failure("pas une clé", "Échec") + panel.tr("pas une clé");
   return s + Loc::t(name);
 }
 
