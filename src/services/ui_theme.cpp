@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QCache>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -282,13 +283,20 @@ void UITheme::paint_box(QPainter* p, const QRectF& rect, const BoxStyle& style, 
   p->restore();
 }
 
-void UITheme::paint_text(QPainter* p, const QRectF& rect, const QString& text, const QFont& font,
-                         const QColor& color, int outline, const QColor& outline_color,
-                         int flags) {
-  if (text.isEmpty()) return;
+namespace {
+
+// One laid-out text drawn once: its outline and glyphs in their colours, at
+// the painter's scale, and where the picture goes in item units.
+struct RenderedText {
+  QImage image;
+  QRectF rect;
+};
+
+QPainterPath layout_glyphs(const QRectF& rect, const QString& text, const QFont& font, int flags) {
+  QPainterPath glyphs;
   const QFontMetricsF fm(font);
   const bool wrap = flags & Qt::TextWordWrap;
-  // Lay the lines out first, then build one path for all glyphs.
+  // Lay the lines out first, then place each one.
   struct Line {
     QString text;
     double width;
@@ -313,24 +321,151 @@ void UITheme::paint_text(QPainter* p, const QRectF& rect, const QString& text, c
   double y = rect.top();
   if (flags & Qt::AlignVCenter) y = rect.top() + (rect.height() - total_h) / 2;
   else if (flags & Qt::AlignBottom) y = rect.bottom() - total_h;
-
-  QPainterPath path;
   for (const Line& line : lines) {
     double x = rect.left();
     if (flags & Qt::AlignHCenter) x = rect.left() + (rect.width() - line.width) / 2;
     else if (flags & Qt::AlignRight) x = rect.right() - line.width;
-    path.addText(QPointF(std::round(x), std::round(y + fm.ascent())), font, line.text);
+    glyphs.addText(QPointF(std::round(x), std::round(y + fm.ascent())), font, line.text);
     y += line_h;
   }
-  p->save();
-  p->setRenderHint(QPainter::Antialiasing, font.styleStrategy() & QFont::PreferAntialias);
-  if (outline > 0) {
-    // The outline is `outline` wide around the glyphs: a stroke twice that
-    // wide, the glyphs filled over its inner half.
-    QPen pen(outline_color, outline * 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p->strokePath(path, pen);
+  return glyphs;
+}
+
+// One dimension of the exact squared Euclidean distance transform
+// (Felzenszwalb and Huttenlocher): f in, d out, n samples.
+void distance_1d(const float* f, int n, float* d, int* v, float* z) {
+  constexpr float INF = 1e20f;
+  int k = 0;
+  v[0] = 0;
+  z[0] = -INF;
+  z[1] = INF;
+  for (int q = 1; q < n; ++q) {
+    float s = ((f[q] + float(q) * q) - (f[v[k]] + float(v[k]) * v[k])) / (2.0f * (q - v[k]));
+    while (s <= z[k]) {
+      --k;
+      s = ((f[q] + float(q) * q) - (f[v[k]] + float(v[k]) * v[k])) / (2.0f * (q - v[k]));
+    }
+    ++k;
+    v[k] = q;
+    z[k] = s;
+    z[k + 1] = INF;
   }
-  p->fillPath(path, color);
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[k + 1] < q) ++k;
+    d[q] = (q - v[k]) * float(q - v[k]) + f[v[k]];
+  }
+}
+
+// The glyphs grown by `radius` pixels: coverage of the pixels whose centre
+// lies within radius of a glyph pixel, antialiased over one pixel.
+QImage dilate(const QImage& coverage, double radius, const QColor& color) {
+  const int w = coverage.width(), h = coverage.height();
+  constexpr float INF = 1e20f;
+  std::vector<float> grid(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const uchar* line = coverage.constScanLine(y);
+    for (int x = 0; x < w; ++x) grid[size_t(y) * w + x] = line[x] >= 128 ? 0.0f : INF;
+  }
+  const int n = std::max(w, h);
+  std::vector<float> f(n), d(n), z(n + 1);
+  std::vector<int> v(n);
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) f[y] = grid[size_t(y) * w + x];
+    distance_1d(f.data(), h, d.data(), v.data(), z.data());
+    for (int y = 0; y < h; ++y) grid[size_t(y) * w + x] = d[y];
+  }
+  for (int y = 0; y < h; ++y) {
+    float* row = &grid[size_t(y) * w];
+    std::copy(row, row + w, f.begin());
+    distance_1d(f.data(), w, row, v.data(), z.data());
+  }
+  QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+  const QRgb c = color.rgba();
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const uchar* glyph = coverage.constScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const double dist = std::sqrt(double(grid[size_t(y) * w + x]));
+      double a = std::clamp(radius + 0.5 - dist, 0.0, 1.0);
+      a = std::max(a, glyph[x] / 255.0);
+      const int alpha = int(std::lround(a * qAlpha(c)));
+      line[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
+    }
+  }
+  return out;
+}
+
+RenderedText render_text(const QRectF& rect, const QString& text, const QFont& font,
+                         const QColor& color, int outline, const QColor& outline_color, int flags,
+                         double scale) {
+  RenderedText r;
+  const bool antialias = font.styleStrategy() & QFont::PreferAntialias;
+  const QPainterPath glyphs = layout_glyphs(rect, text, font, flags);
+  if (glyphs.isEmpty()) return r;
+  const int pad = std::max(0, outline) + 1;
+  const QRectF area = glyphs.boundingRect().adjusted(-pad, -pad, pad, pad);
+  const QSize px(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
+  if (px.isEmpty() || px.width() > 8192 || px.height() > 8192) return r;
+  auto draw_glyphs = [&](QPaintDevice* device, const QColor& c) {
+    QPainter p(device);
+    p.setRenderHint(QPainter::Antialiasing, antialias);
+    p.scale(scale, scale);
+    p.translate(-area.topLeft());
+    p.fillPath(glyphs, c);
+  };
+  if (outline > 0) {
+    QImage coverage(px, QImage::Format_Grayscale8);
+    coverage.fill(0);
+    draw_glyphs(&coverage, Qt::white);
+    r.image = dilate(coverage, outline * scale, outline_color);
+  } else {
+    r.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    r.image.fill(Qt::transparent);
+  }
+  draw_glyphs(&r.image, color);
+  r.rect = QRectF(area.topLeft(), QSizeF(px.width() / scale, px.height() / scale));
+  return r;
+}
+
+// Costs in KiB of picture: about 16 MiB of texts at most.
+QCache<QString, RenderedText>& text_cache() {
+  static QCache<QString, RenderedText> cache(16 * 1024);
+  return cache;
+}
+
+}  // namespace
+
+void UITheme::paint_text(QPainter* p, const QRectF& rect, const QString& text, const QFont& font,
+                         const QColor& color, int outline, const QColor& outline_color,
+                         int flags) {
+  if (text.isEmpty()) return;
+  // Rendered at the painter's scale, so that a zoomed canvas stays sharp.
+  const QTransform t = p->worldTransform();
+  const double scale = std::clamp(std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21())), 0.25, 8.0);
+  const QString key = QStringLiteral("%1\x1f%2\x1f%3 %4 %5 %6 %7,%8,%9,%10 ")
+                          .arg(text, font.key())
+                          .arg(color.rgba())
+                          .arg(outline)
+                          .arg(outline_color.rgba())
+                          .arg(flags)
+                          .arg(rect.x(), 0, 'f', 2)
+                          .arg(rect.y(), 0, 'f', 2)
+                          .arg(rect.width(), 0, 'f', 2)
+                          .arg(rect.height(), 0, 'f', 2) +
+                      QString::number(scale, 'f', 3);
+  QCache<QString, RenderedText>& cache = text_cache();
+  RenderedText* r = cache.object(key);
+  if (!r) {
+    r = new RenderedText(render_text(rect, text, font, color, outline, outline_color, flags, scale));
+    cache.insert(key, r, std::max<qsizetype>(1, r->image.sizeInBytes() / 1024));
+    r = cache.object(key);
+    if (!r) return;
+  }
+  if (r->image.isNull()) return;
+  p->save();
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->drawImage(r->rect, r->image);
   p->restore();
 }
 

@@ -94,7 +94,10 @@ class UITheme : public QObject {
   static void paint_box(QPainter* p, const QRectF& rect, const BoxStyle& style, bool dim = false);
 
   // Text with an outline of the given width around the glyphs, laid out in
-  // rect with Qt alignment flags (Qt::TextWordWrap wraps).
+  // rect with Qt alignment flags (Qt::TextWordWrap wraps). The outline is a
+  // distance-field dilation of the rendered glyphs, kept in a cache of the
+  // last few hundred texts, so that repainting the same text costs a blit
+  // and one glyph fill.
   static void paint_text(QPainter* p, const QRectF& rect, const QString& text, const QFont& font,
                          const QColor& color, int outline, const QColor& outline_color,
                          int flags);

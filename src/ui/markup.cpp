@@ -115,6 +115,15 @@ QString Markup::to_html(const QString& text) {
            "</span>");
       continue;
     }
+    if (body == "center") { open("center", "<div align=\"center\">", "</div>"); continue; }
+    if (body.startsWith("font_size=")) {
+      bool ok = false;
+      const int px = body.mid(10).toInt(&ok);
+      if (ok && px >= 6 && px <= 128) {
+        open("font_size", QStringLiteral("<span style=\"font-size:%1px;\">").arg(px), "</span>");
+        continue;
+      }
+    }
     if (body.startsWith("url=") && body.size() > 4) {
       open("url",
            QStringLiteral("<a href=\"%1\" style=\"text-decoration:none;\">")

@@ -35,7 +35,6 @@ class OutlinedLabel : public QGraphicsWidget {
 
  private:
   void _changed();
-
   QString _text;
   QFont _font;
   QColor _color = Qt::white;

@@ -52,6 +52,10 @@ void Particles::_spawn() {
   const double r = _config.emission_radius * std::sqrt(uniform(0.0, 1.0));
   const double a = uniform(0.0, 2.0 * M_PI);
   p.pos = QPointF(r * std::cos(a), r * std::sin(a));
+  if (!_config.emission_points.empty()) {
+    const auto n = _config.emission_points.size();
+    p.pos += _config.emission_points[std::min(n - 1, size_t(uniform(0.0, double(n))))];
+  }
   const double dir = qDegreesToRadians(_config.direction + uniform(-_config.spread, _config.spread));
   const double speed = uniform(_config.speed_min, _config.speed_max);
   p.vel = QPointF(speed * std::cos(dir), speed * std::sin(dir));

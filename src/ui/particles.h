@@ -31,6 +31,9 @@ class Particles : public QGraphicsObject {
     double size_min = 2, size_max = 4;
     QGradientStops colors{{0.0, Qt::white}, {1.0, QColor(255, 255, 255, 0)}};
     bool round = false;         // discs instead of pixel squares
+    // When given, each particle is born at one of these points (drawn at
+    // random), within emission_radius of it: sparks along an outline.
+    std::vector<QPointF> emission_points;
   };
 
   explicit Particles(const Config& config, QGraphicsItem* parent = nullptr);

@@ -39,8 +39,14 @@ void ThemeButton::show_state(bool hovered, bool pressed) {
 QColor ThemeButton::text_color() const {
   if (!isEnabled()) return QColor::fromRgbF(0.6, 0.55, 0.5);
   if (_pressed) return QColor(0xff, 0xe9, 0xa8);
-  if (_hovered || hasFocus()) return UITheme::GOLD;
-  return UITheme::LIGHT_TEXT;
+  if (_hovered || hasFocus()) return _own_hover.isValid() ? _own_hover : UITheme::GOLD;
+  return _own_normal.isValid() ? _own_normal : UITheme::LIGHT_TEXT;
+}
+
+void ThemeButton::set_text_colors(const QColor& normal, const QColor& hover) {
+  _own_normal = normal;
+  _own_hover = hover;
+  update();
 }
 
 QSizeF ThemeButton::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QGraphicsWidget>
+#include <QColor>
 #include <QString>
 
 namespace quorne {
@@ -22,6 +23,9 @@ class ThemeButton : public QGraphicsWidget {
   void show_state(bool hovered, bool pressed);
   // The caption's colour in the current state.
   QColor text_color() const;
+  // Caption colours of their own instead of the theme's (the menu's
+  // Inferno button); invalid colours go back to the theme's.
+  void set_text_colors(const QColor& normal, const QColor& hover);
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -41,6 +45,7 @@ class ThemeButton : public QGraphicsWidget {
 
  private:
   QString _text;
+  QColor _own_normal, _own_hover;
   bool _hovered = false;
   bool _pressed = false;
 };

@@ -35,6 +35,9 @@ TEST(Markup, ConvertsTagsAndEscapesEverythingElse) {
       {"stray closing tag shown", "x[/b]", "x[/b]"},
       {"misnested tags reopened", "[b]a[i]b[/b]c[/i]", "<b>a<i>b</i></b><i>c</i>"},
       {"unterminated bracket", "a [b x", "a [b x"},
+      {"centred block", "[center]x[/center]", "<div align=\"center\">x</div>"},
+      {"font size", "[font_size=24]x[/font_size]", "<span style=\"font-size:24px;\">x</span>"},
+      {"font size out of range kept", "[font_size=900]x", "[font_size=900]x"},
       {"line breaks and runs of spaces", "a\nb  c", "a<br/>b &nbsp;c"},
   };
   for (const Case& c : cases) EXPECT_EQ(Markup::to_html(c.input), c.expected) << c.name;
