@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
-#include <QVariantAnimation>
 #include <cmath>
 #include <cstdio>
 
@@ -18,7 +17,9 @@
 namespace quorne {
 
 Audio::Audio(QObject* parent) : QObject(parent), _devices(new QMediaDevices(this)) {
-  for (int i = 0; i < 2; ++i) _make_fade(i);
+  _clock.start();
+  _fade_timer.setInterval(20);
+  connect(&_fade_timer, &QTimer::timeout, this, &Audio::_fade_tick);
   connect(_devices, &QMediaDevices::audioOutputsChanged, this, &Audio::_update_device);
   _update_device();
   if (!_has_device) _note_failure("aucune sortie son");
@@ -29,10 +30,9 @@ Audio::Audio(QObject* parent) : QObject(parent), _devices(new QMediaDevices(this
 Audio::~Audio() {
   // Players are children of this object; stop them first so that no
   // pipeline calls back into a half-destroyed service.
-  for (MusicDeck& d : _music) {
-    d.fade->stop();
+  _fade_timer.stop();
+  for (MusicDeck& d : _music)
     if (d.player) d.player->disconnect(this), d.player->stop();
-  }
   for (SfxSlot& s : _sfx)
     if (s.player) s.player->disconnect(this), s.player->stop();
 }
@@ -100,15 +100,6 @@ void Audio::_note_failure(const QString& what) {
   std::fflush(stdout);
 }
 
-void Audio::_make_fade(int i) {
-  MusicDeck& d = _music[i];
-  d.fade = new QVariantAnimation(this);
-  connect(d.fade, &QVariantAnimation::valueChanged, this, [this, i](const QVariant& v) {
-    _music[i].level_db = v.toDouble();
-    _apply_music_volume(i);
-  });
-}
-
 QMediaPlayer* Audio::_music_player(int i) {
   MusicDeck& d = _music[i];
   if (d.player || !_has_device) return d.player;
@@ -162,24 +153,40 @@ void Audio::_apply_all_volumes() {
 
 void Audio::_fade_music(int i, double to_db, double seconds, bool stop_at_end) {
   MusicDeck& d = _music[i];
-  d.fade->stop();
-  QObject::disconnect(d.fade, &QVariantAnimation::finished, this, nullptr);
+  d.fading = false;
   if (seconds <= 0.0) {
     d.level_db = to_db;
     _apply_music_volume(i);
     if (stop_at_end && d.player) d.player->stop();
     return;
   }
-  d.fade->setStartValue(d.level_db);
-  d.fade->setEndValue(to_db);
-  d.fade->setDuration(int(std::lround(seconds * 1000.0)));
-  if (stop_at_end) {
-    connect(d.fade, &QVariantAnimation::finished, this, [this, i] {
-      // A new track may have taken this player back during the fade.
-      if (!_music[i].playing && _music[i].player) _music[i].player->stop();
-    });
+  d.fading = true;
+  d.fade_from = d.level_db;
+  d.fade_to = to_db;
+  d.fade_start_ms = _clock.elapsed();
+  d.fade_ms = std::max<qint64>(1, std::llround(seconds * 1000.0));
+  d.stop_at_end = stop_at_end;
+  if (!_fade_timer.isActive()) _fade_timer.start();
+}
+
+void Audio::_fade_tick() {
+  bool any = false;
+  const qint64 now = _clock.elapsed();
+  for (int i = 0; i < 2; ++i) {
+    MusicDeck& d = _music[i];
+    if (!d.fading) continue;
+    const double t = std::min(1.0, double(now - d.fade_start_ms) / double(d.fade_ms));
+    d.level_db = d.fade_from + (d.fade_to - d.fade_from) * t;
+    _apply_music_volume(i);
+    if (t < 1.0) {
+      any = true;
+      continue;
+    }
+    d.fading = false;
+    // A new track may have taken this player back during the fade.
+    if (d.stop_at_end && !d.playing && d.player) d.player->stop();
   }
-  d.fade->start();
+  if (!any) _fade_timer.stop();
 }
 
 void Audio::play_music(const QString& track, bool loop, double fade) {

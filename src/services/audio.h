@@ -8,10 +8,12 @@
 
 #include "services/audio_pool.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 class QAudioOutput;
 class QMediaDevices;
 class QMediaPlayer;
-class QVariantAnimation;
 
 namespace quorne {
 
@@ -72,10 +74,14 @@ class Audio : public QObject {
   struct MusicDeck {
     QMediaPlayer* player = nullptr;
     QAudioOutput* output = nullptr;
-    QVariantAnimation* fade = nullptr;
     double level_db = SILENT_DB;
     bool playing = false;
     bool looping = true;
+    // The fade under way: from, to, over ms of wall-clock time from start_ms.
+    bool fading = false;
+    double fade_from = SILENT_DB, fade_to = SILENT_DB;
+    qint64 fade_start_ms = 0, fade_ms = 0;
+    bool stop_at_end = false;
   };
   struct SfxSlot {
     QMediaPlayer* player = nullptr;
@@ -84,7 +90,7 @@ class Audio : public QObject {
     double gain_db = 0.0;
   };
 
-  void _make_fade(int i);
+  void _fade_tick();
   QMediaPlayer* _music_player(int i);
   QMediaPlayer* _sfx_player(int i);
   void _fade_music(int i, double to_db, double seconds, bool stop_at_end);
@@ -106,6 +112,10 @@ class Audio : public QObject {
   std::map<QString, bool> _bus_muted;
   bool _failure_logged = false;
   bool _has_device = false;
+  // Fades run on wall-clock time: the game's clock scales and can be driven
+  // by hand, and music must not follow it.
+  QTimer _fade_timer;
+  QElapsedTimer _clock;
   QMediaDevices* _devices = nullptr;
 };
 
