@@ -27,7 +27,11 @@ struct MatchOutcome {
   nlohmann::json actions = nlohmann::json::array();
   int action_count = 0;  // stays when `actions` is dropped after writing
   // Per seat, for computer seats: each decision's time in microseconds and
-  // the most actions the seat took in one of its turns.
+  // the most actions the seat took in one of its turns. Indexed by seat
+  // (0 or 1), never by policy. Every file that uses this record must be
+  // compiled against the same version of it: an object built from an older
+  // layout reads these vectors at the wrong offset (a garbage size, then
+  // std::bad_alloc in push_back).
   std::array<std::vector<double>, 2> decision_us;
   std::array<int, 2> max_turn_actions{0, 0};
   std::string error;  // the driver could not go on (a refused end of turn)
