@@ -14,15 +14,6 @@ namespace {
 
 constexpr int FRAME_MS = 33;
 
-QColor rgb(uint32_t v) { return QColor((v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff); }
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                          a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t);
-}
-
 // Signed distance from p to a rounded rectangle centred at the origin with
 // half-size h and corner radius r (negative inside).
 double rounded_box(double px, double py, double h, double r) {
@@ -120,12 +111,36 @@ void AvatarBadge::_restyle() {
 }
 
 QImage AvatarBadge::frame_image(double time) const {
+  struct Rgb {
+    double r, g, b;
+  };
+  const auto rgb_of = [](uint32_t v) {
+    return Rgb{((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
+  };
+  const auto mix3 = [](const Rgb& a, const Rgb& b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+  };
+  // Hue to a pale rainbow colour (saturation 0.55, value 1).
+  const auto rainbow_of = [](double hue) {
+    const double h = hue * 6.0, f = h - std::floor(h), s = 0.55;
+    const double p = 1.0 - s, q = 1.0 - s * f, t = 1.0 - s * (1.0 - f);
+    switch (int(h) % 6) {
+      case 0: return Rgb{1, t, p};
+      case 1: return Rgb{q, 1, p};
+      case 2: return Rgb{p, 1, t};
+      case 3: return Rgb{p, q, 1};
+      case 4: return Rgb{t, p, 1};
+      default: return Rgb{1, p, q};
+    }
+  };
   const int px = pixel_size(_side);
   const int n = std::max(1, int(std::ceil(_side / px)));
   const double t = frame_thickness(_side);
   const double half = _side / 2.0;
   const double radius = corner_radius(_side);
-  const QColor main = rgb(_style.main), shade = rgb(_style.shade);
+  const Rgb main = rgb_of(_style.main), shade = rgb_of(_style.shade);
+  const Rgb white{1, 1, 1}, glint{1, 1, 240 / 255.0}, edge{0x1a / 255.0, 0x12 / 255.0, 0x20 / 255.0};
   const bool rainbow = _border == "champion";
   const double phase_shift = time * _style.speed * 0.5;
   const int twinkle = int(std::floor(time * 6.0));
@@ -133,6 +148,7 @@ QImage AvatarBadge::frame_image(double time) const {
   QImage img(n, n, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   for (int y = 0; y < n; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
     for (int x = 0; x < n; ++x) {
       const double cx = (x + 0.5) * px - half, cy = (y + 0.5) * px - half;
       const double d = rounded_box(cx, cy, half, radius);
@@ -143,22 +159,21 @@ QImage AvatarBadge::frame_image(double time) const {
       // light from the top left.
       const double bevel = 1.0 - std::abs(depth - 0.4) * 1.6;
       const double light = 0.5 - 0.5 * (cx + cy) / (2.0 * half);
-      QColor c = mix(shade, main, 0.25 + 0.5 * bevel + 0.35 * (light - 0.5));
+      Rgb c = mix3(shade, main, 0.25 + 0.5 * bevel + 0.35 * (light - 0.5));
       const double angle = std::atan2(cy, cx) / (2.0 * M_PI);
-      if (rainbow) {
-        const double hue = std::fmod(angle + 1.0 + time * 0.25, 1.0);
-        c = mix(c, QColor::fromHsvF(hue, 0.55, 1.0), 0.45);
-      }
+      if (rainbow) c = mix3(c, rainbow_of(std::fmod(angle + 1.0 + time * 0.25, 1.0)), 0.45);
       if (_style.speed > 0.0) {
         // The shimmer: a bright band running around the ring.
-        const double band = std::pow(std::max(0.0, std::cos(2.0 * M_PI * (angle - phase_shift))), 12.0);
-        c = mix(c, Qt::white, 0.55 * band);
+        const double k = std::max(0.0, std::cos(2.0 * M_PI * (angle - phase_shift)));
+        const double k2 = k * k, k4 = k2 * k2;
+        c = mix3(c, white, 0.55 * k4 * k4 * k4);  // k to the 12th
       }
       if (_style.sparkle > 0.0 && cell_hash(x, y, twinkle) < _style.sparkle * 0.05)
-        c = mix(c, QColor(255, 255, 240), 0.85);
+        c = mix3(c, glint, 0.85);
       // The outermost cells are darker: a crisp edge on any background.
-      if (depth < 0.12 || depth > 0.88) c = mix(c, QColor(0x1a, 0x12, 0x20), 0.35);
-      img.setPixelColor(x, y, c);
+      if (depth < 0.12 || depth > 0.88) c = mix3(c, edge, 0.35);
+      line[x] = qRgb(int(std::lround(c.r * 255)), int(std::lround(c.g * 255)),
+                     int(std::lround(c.b * 255)));
     }
   }
   return img;
