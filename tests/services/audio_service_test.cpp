@@ -146,3 +146,20 @@ TEST_F(AudioServiceTest, BusesCombineDecibelsAndMute) {
   EXPECT_EQ(audio.bus_gain("SFX"), 0.0);
   EXPECT_DOUBLE_EQ(audio.bus_gain("Inconnu"), 1.0);
 }
+
+TEST_F(AudioServiceTest, WithoutADeviceTheLogSaysItOnce) {
+  testing::internal::CaptureStdout();
+  {
+    Audio audio;
+    for (int i = 0; i < 20; ++i) audio.play_sfx("click");
+    audio.play_music("menu");
+    audio.play_music("battle");
+    QTest::qWait(50);
+    audio.stop_music();
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t lines = 0;
+  for (size_t at = out.find("[Audio]"); at != std::string::npos; at = out.find("[Audio]", at + 1))
+    ++lines;
+  EXPECT_LE(lines, 1u) << out;
+}
