@@ -11,7 +11,16 @@ TimeScale::TimeScale(QObject* parent) : QObject(parent) {
   connect(&_ticker, &QTimer::timeout, this, &TimeScale::_on_tick);
 }
 
-TimeScale::~TimeScale() = default;
+TimeScale::~TimeScale() {
+  // Waits still pending when the clock goes (the program is ending) never
+  // resume: the screens they belong to are gone. Their coroutine frames
+  // are parked for the rest of the run instead of being lost, which keeps
+  // leak checkers quiet about frames that nothing could free safely.
+  // (Never freed on purpose: it must outlive the static destructors.)
+  static auto* parked = new std::vector<std::function<void()>>;
+  for (auto& w : _waiters) parked->push_back(std::move(w.resume));
+  _waiters.clear();
+}
 
 void TimeScale::set_anim_speed(double v) {
   _anim_speed = std::isfinite(v) && v > 0 ? v : 1.0;

@@ -55,8 +55,9 @@ class TimeScale : public QObject {
   void start_ticking();
   void stop_ticking();
 
-  // Used by ScaledWait: resumes h once the (pausable or plain) clock has
-  // reached deadline. Returns an id for cancel().
+  // Used by ScaledWait: calls resume once the (pausable or plain) clock
+  // has reached deadline. Returns an id for cancel(). A wait still pending
+  // when the clock is destroyed never resumes.
   uint64_t add_waiter(double deadline, bool pausable, std::function<void()> resume);
   void cancel(uint64_t id);
   int waiting() const { return static_cast<int>(_waiters.size()); }

@@ -141,6 +141,17 @@ TEST(TimeScale, SignalOrTimeout) {
   EXPECT_EQ(pinged, std::optional<bool>(true));
 }
 
+// At the end of the program the clock goes while coroutines still wait: they
+// must neither resume (their screens are gone) nor be reported as leaks by
+// the sanitizer run of this process.
+TEST(TimeScale, WaitPendingWhenTheClockEndsNeverResumes) {
+  bool done = false;
+  auto clock = std::make_unique<TimeScale>();
+  auto task = wait_then_mark(clock.get(), 1.0, true, &done);
+  clock.reset();
+  EXPECT_FALSE(done);
+}
+
 TEST(TimeScale, DestroyedSenderEndsTheWaitEmpty) {
   TimeScale clock;
   auto* beacon = new Beacon;
