@@ -4,6 +4,7 @@
 
 #include "app/game/game_window.h"
 #include "app/game/screen_manager.h"
+#include "screens/battle/battle_screen.h"
 #include "screens/placeholder_screen.h"
 #include "services/animation_clock.h"
 #include "services/data_package.h"
@@ -29,7 +30,15 @@ GameApp::GameApp(const Options& options) {
   _animation_clock->install();
   if (options.real_time) Services::time_scale()->start_ticking();
   settings->apply_all();
-  _window->screens()->change(new PlaceholderScreen());
+  // Until the lobby client acts on "--auto-ai=" (once connected), the flag
+  // opens the battle against the computer at once, so that automated runs
+  // ("--auto-ai=2 --autoplay --quit-after-game") play a whole match.
+  if (settings->auto_ai >= 0) {
+    settings->set_difficulty(settings->auto_ai);
+    _window->screens()->change(new BattleScreen(BattleConfig{}));
+  } else {
+    _window->screens()->change(new PlaceholderScreen());
+  }
 }
 
 GameApp::~GameApp() {

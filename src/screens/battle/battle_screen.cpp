@@ -1,0 +1,167 @@
+#include "screens/battle/battle_screen.h"
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+#include <QBrush>
+
+#include "app/game/screen_manager.h"
+#include "core/loc.h"
+#include "fx/fx3d.h"
+#include "screens/battle/battle_coin_toss.h"
+#include "screens/battle/battle_controller.h"
+#include "screens/battle/battle_game_over.h"
+#include "screens/battle/battle_input.h"
+#include "screens/battle/battle_layout.h"
+#include "screens/battle/battle_presenter.h"
+#include "screens/battle/battle_side_panel.h"
+#include "services/audio.h"
+#include "services/lobby.h"
+#include "services/net.h"
+#include "services/scaled_wait.h"
+#include "services/services.h"
+#include "services/settings.h"
+#include "services/ui_theme.h"
+
+namespace quorne {
+
+namespace {
+
+// A plain container item for a drawing layer of the screen.
+class LayerItem : public QGraphicsObject {
+ public:
+  using QGraphicsObject::QGraphicsObject;
+  QRectF boundingRect() const override { return {}; }
+  void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
+}  // namespace
+
+BattleScreen::BattleScreen(const BattleConfig& config, QGraphicsItem* parent)
+    : Screen("battle", parent), _config(config) {
+  _controller = std::make_unique<BattleController>(config, this);
+  _layout = new BattleLayout(_controller.get(), this);
+  _input = new BattleInput(_controller.get(), _layout, this);
+  _input->setZValue(1);
+  _side = new BattleSidePanel(this);
+  _side->setZValue(2);
+  _fx = new Fx3D(this);
+  _fx->setZValue(FX_Z);
+  _overlay = new LayerItem(this);
+  _overlay->setZValue(OVERLAY_Z);
+  _presenter = new BattlePresenter(this, _overlay);
+  Services::audio()->play_music("battle");
+  _controller->open();
+}
+
+BattleScreen::~BattleScreen() {
+  if (_controller && _controller->started() && !_controller->gs.is_over())
+    Services::lobby()->live_end();
+  // The controller's coroutines see it gone and stop.
+  _controller.reset();
+}
+
+void BattleScreen::concede() {
+  if (_controller->mode() != "replay") _controller->concede();
+}
+
+bool BattleScreen::is_game_running() const { return _controller && _controller->is_game_running(); }
+
+QCoro::Task<> BattleScreen::present(std::vector<Event> events, bool quick) {
+  co_await _presenter->present(std::move(events), quick);
+}
+
+QCoro::Task<> BattleScreen::coin_toss(int first) {
+  QPointer<BattleCoinToss> toss = new BattleCoinToss(_controller.get(), _fx, _overlay);
+  co_await toss->run(first);
+}
+
+QCoro::Task<> BattleScreen::banner(QString text, double duration) {
+  co_await _presenter->banner(std::move(text), duration);
+}
+
+void BattleScreen::place_first_token(int first) {
+  const bool top = first != _controller->me();
+  QRectF pr = BattleLayout::portrait_rect(top);
+  auto* token = new QGraphicsEllipseItem(-13, -13, 26, 26, _layout);
+  token->setPos(pr.topRight() + QPointF(-4, 4));
+  token->setBrush(UITheme::GOLD);
+  token->setPen(QPen(QColor(0x6a, 0x48, 0x10), 2));
+  auto* one = new QGraphicsSimpleTextItem("1", token);
+  one->setFont(UITheme::font_num(12));
+  one->setBrush(QColor(0x3a, 0x24, 0x08));
+  one->setPos(-one->boundingRect().width() / 2, -one->boundingRect().height() / 2);
+  token->setToolTip(first == _controller->me() && _controller->mode() != "replay"
+                        ? QString::fromStdString(Loc::t("Vous avez commencé la partie (la pièce vous a désigné)."))
+                        : QString::fromStdString(Loc::tf("%s a commencé la partie (la pièce l'a désigné).",
+                                                         {_controller->display_name(first).toStdString()})));
+}
+
+void BattleScreen::match_set_up() { _layout->sync(); }
+
+void BattleScreen::refresh() {
+  _input->refresh();
+  _layout->sync();
+}
+
+void BattleScreen::cancel_targeting() { _input->cancel_targeting(); }
+
+void BattleScreen::log_line(const QString& markup) {
+  _side->log_line(markup, _controller->display_name(_controller->me()), _controller->autoplay());
+}
+
+void BattleScreen::system_chat(const QString& text) { _side->system_chat(text); }
+
+void BattleScreen::opponent_chat(const QString& text) {
+  _side->chat_line(_controller->display_name(_controller->opp()), text, false);
+}
+
+void BattleScreen::action_refused() {
+  log_line("[color=#d9434b]" + QString::fromStdString(Loc::t("Action refusée")) + "[/color]");
+}
+
+void BattleScreen::rematch_withdrawn() {}
+
+void BattleScreen::show_game_over(int winner) {
+  BattleController* c = _controller.get();
+  c->mark_game_over();
+  refresh();
+  const bool won = winner == c->me();
+  const bool draw = winner == 2;
+  if (c->mode() == "ai") {
+    if (!draw) {
+      if (won) Services::settings()->mark_ai_beaten(c->level());
+      Services::lobby()->report_ai_result(won, c->result_details());
+    }
+    if (c->gs.inferno >= 0) Services::settings()->set_inferno_best(c->gs.inferno_damage);
+  }
+  Services::lobby()->live_end();
+  const char* end = draw ? Loc::key("égalité") : won ? Loc::key("victoire !") : Loc::key("défaite.");
+  log_line(QString::fromStdString(Loc::tf("[color=#f2c14e]Fin de la partie : %s[/color]", {Loc::t(end)})));
+  Services::audio()->play_music(won ? "victory" : "defeat", false, 0.1);
+  _game_over = new BattleGameOver(c, winner, _overlay);
+  connect(_game_over, &BattleGameOver::replay_pressed, this, [this] {
+    BattleConfig again = _config;
+    again.level = _controller->level();
+    Services::screens()->change(new BattleScreen(again));
+  });
+  Services::net()->games_played += 1;
+  if (Services::settings()->quit_after_game) {
+    const char* result = draw ? "égalité" : won ? "victoire" : "défaite";
+    std::printf("[%s] FIN DE PARTIE : %s | tours %d | PV %d / %d\n",
+                c->display_name(c->me()).toUtf8().constData(), result, c->gs.turn_number,
+                c->gs.me(0).hero.health, c->gs.me(1).hero.health);
+    std::fflush(stdout);
+    _quit_later();
+  }
+}
+
+QCoro::Task<> BattleScreen::_quit_later() {
+  co_await ScaledWait::seconds(8.0);
+  QCoreApplication::quit();
+}
+
+}  // namespace quorne

@@ -1,0 +1,92 @@
+#pragma once
+#include <memory>
+
+#include <QPointer>
+
+#include "app/game/screen.h"
+#include "screens/battle/battle_config.h"
+#include "screens/battle/battle_view.h"
+
+class QGraphicsObject;
+
+namespace quorne {
+
+class BattleController;
+class BattleLayout;
+class BattlePresenter;
+class BattleInput;
+class BattleSidePanel;
+class BattleGameOver;
+class Fx3D;
+
+// The battle screen (tag "battle"): one match. It owns the controller (the
+// match, its queue and drivers) and the pieces that show it, each in its
+// own file:
+//   BattleController  modes, seats, opening, queue, computer, autoplay
+//   BattlePresenter   the events of each action (present, banner)
+//   BattleLayout      the board drawn from the state, hit tests
+//   BattleInput       clicks and the end-turn button -> submit
+//   BattleSidePanel   log and chat
+//   BattleCoinToss    the opening's coin toss
+//   BattleGameOver    the end of the match
+// Drawing order inside the screen: layout 0, input 1, side panel 2, the 3D
+// effects 50, the overlay 60 (coin toss, banner, game over).
+//
+// Opened by the main menu (or any caller) as
+//   Services::screens()->change(new BattleScreen(BattleConfig{}));
+// after putting Net in the wanted mode ("ai" for a match against the
+// computer, whose level is then read from Settings once).
+class BattleScreen : public Screen, public BattleView {
+  Q_OBJECT
+ public:
+  static constexpr int FX_Z = 50;
+  static constexpr int OVERLAY_Z = 60;
+
+  explicit BattleScreen(const BattleConfig& config = {}, QGraphicsItem* parent = nullptr);
+  ~BattleScreen() override;
+
+  void concede() override;
+  bool is_game_running() const;
+
+  BattleController* controller() const { return _controller.get(); }
+  BattleLayout* layout() const { return _layout; }
+  BattlePresenter* presenter() const { return _presenter; }
+  BattleInput* input() const { return _input; }
+  BattleSidePanel* side_panel() const { return _side; }
+  Fx3D* fx() const { return _fx; }
+  QGraphicsObject* overlay() const { return _overlay; }
+  BattleGameOver* game_over() const { return _game_over; }
+
+  // The "game_over" event's presentation ends here: reports, log, music
+  // and the end screen.
+  void show_game_over(int winner);
+
+  // BattleView
+  QCoro::Task<> present(std::vector<Event> events, bool quick) override;
+  QCoro::Task<> coin_toss(int first) override;
+  QCoro::Task<> banner(QString text, double duration) override;
+  void place_first_token(int first) override;
+  void match_set_up() override;
+  void refresh() override;
+  void cancel_targeting() override;
+  void log_line(const QString& markup) override;
+  void system_chat(const QString& text) override;
+  void opponent_chat(const QString& text) override;
+  void action_refused() override;
+  void rematch_withdrawn() override;
+
+ private:
+  QCoro::Task<> _quit_later();
+
+  BattleConfig _config;
+  std::unique_ptr<BattleController> _controller;
+  BattleLayout* _layout = nullptr;
+  BattleInput* _input = nullptr;
+  BattleSidePanel* _side = nullptr;
+  BattlePresenter* _presenter = nullptr;
+  Fx3D* _fx = nullptr;
+  QGraphicsObject* _overlay = nullptr;
+  BattleGameOver* _game_over = nullptr;
+};
+
+}  // namespace quorne

@@ -1,0 +1,286 @@
+// The battle controller's queue, gates, computer driver and concession,
+// with a scripted view whose presentations take a set time, so that
+// actions can arrive while another one is being presented.
+#include <gtest/gtest.h>
+
+#include <QGraphicsRectItem>
+#include <QPointer>
+
+#include "battle_test_support.h"
+#include "core/match_check.h"
+#include "screens/battle/battle_controller.h"
+#include "screens/battle/battle_input.h"
+#include "screens/battle/battle_layout.h"
+#include "screens/battle/battle_view.h"
+#include "services/lobby.h"
+#include "services/net.h"
+#include "services/scaled_wait.h"
+#include "services/settings.h"
+#include "ui/theme_button.h"
+
+namespace quorne {
+namespace {
+
+using nlohmann::json;
+
+// Presents each list in `present_s` scaled seconds (set-up lists at once)
+// and writes down when each presentation began and ended.
+class ScriptedView : public QObject, public BattleView {
+ public:
+  double present_s = 0.5;
+  BattleController* c = nullptr;
+  std::vector<std::string> trace;  // "begin N" / "end N"
+  std::vector<double> begun_at;    // pausable game seconds
+  double setup_done_at = -1;
+  int lists = 0;
+  int game_overs = 0;
+
+  QCoro::Task<> present(std::vector<Event> events, bool quick) override {
+    QPointer<ScriptedView> self(this);
+    if (quick) {
+      setup_done_at = now();
+      co_return;
+    }
+    const int n = ++lists;
+    trace.push_back("begin " + std::to_string(n));
+    begun_at.push_back(now());
+    co_await ScaledWait::seconds(present_s);
+    if (!self) co_return;
+    trace.push_back("end " + std::to_string(n));
+    for (const Event& e : events)
+      if (e.kind == EventKind::GameOver) {
+        ++game_overs;
+        c->mark_game_over();
+      }
+  }
+  QCoro::Task<> coin_toss(int) override { co_return; }
+  QCoro::Task<> banner(QString, double) override { co_return; }
+  void place_first_token(int) override {}
+  void match_set_up() override {}
+  void refresh() override {}
+  void cancel_targeting() override {}
+  void log_line(const QString&) override {}
+  void system_chat(const QString&) override {}
+  void opponent_chat(const QString&) override {}
+  void action_refused() override { ++refusals; }
+  void rematch_withdrawn() override {}
+  int refusals = 0;
+
+  static double now() { return Services::time_scale()->pausable_seconds(); }
+};
+
+class BattleControllerTest : public ::testing::Test {
+ protected:
+  void open(const QString& mode, int first, int64_t seed = 5) {
+    Services::net()->mode = mode;
+    Services::net()->match_first = first;
+    Services::net()->match_seed = int(seed);
+    BattleConfig config;
+    config.autoplay = 0;
+    config.level = 1;
+    config.seed = seed;
+    config.first = first;
+    c = std::make_unique<BattleController>(config, &view);
+    view.c = c.get();
+    c->open();
+    ASSERT_TRUE(test::BattleGame::run_until([&] { return c->started(); }, 50));
+  }
+  void idle(int max_steps = 400) {
+    ASSERT_TRUE(test::BattleGame::run_until([&] { return !c->queue_running() && c->queued() == 0; }, max_steps));
+  }
+  // A legal action of seat p other than a concession, as a record.
+  json legal(int p) const {
+    for (const Action& a : c->gs.legal_actions(p))
+      if (a.type != ActionType::Concede && a.type != ActionType::EndTurn) return json::parse(to_json(a).dump());
+    return json{{"type", "end_turn"}};
+  }
+  void TearDown() override {
+    c.reset();
+    Services::net()->mode = "ai";
+  }
+
+  test::BattleGame game;
+  ScriptedView view;
+  std::unique_ptr<BattleController> c;
+};
+
+TEST_F(BattleControllerTest, ActionsWaitForTheOpeningAndTheGatesStayClosedUntilThen) {
+  Services::net()->mode = "ai";
+  BattleConfig config;
+  config.autoplay = 0;
+  config.seed = 3;
+  config.first = 0;
+  c = std::make_unique<BattleController>(config, &view);
+  view.c = c.get();
+  c->open();
+  EXPECT_TRUE(c->busy());
+  EXPECT_FALSE(c->can_act() || c->can_decide_hand() || c->can_choose());
+  c->submit(json{{"type", "keep"}});
+  EXPECT_EQ(c->queued(), 1);  // it waits: the runner cannot start yet
+  EXPECT_TRUE(c->record().empty());
+  ASSERT_TRUE(test::BattleGame::run_until([&] { return c->started(); }, 50));
+  idle();
+  ASSERT_EQ(c->record().size(), 1u);
+  EXPECT_EQ(c->record()[0], MatchCheck::encode(0, json{{"type", "keep"}}));
+}
+
+// Host: the host's own actions and the guest's requests share one queue in
+// arrival order; a request the rules refuse is answered, not recorded and
+// not presented; each presentation ends before the next action applies.
+TEST_F(BattleControllerTest, InterleavedActionsApplyInArrivalOrderOnePresentationAtATime) {
+  open("host", 0);
+  ASSERT_TRUE(c->can_decide_hand());
+  const json keep = {{"type", "keep"}};
+  c->submit(keep);
+  ASSERT_TRUE(c->queue_running());
+  // While "keep" is being presented: a guest request out of turn, then the
+  // host's next decision.
+  emit Services::net()->action_received(1, json{{"type", "end_turn"}});
+  GameState after_keep = c->gs.clone(0);
+  json next = {{"type", "choose"}, {"index", 0}};
+  if (!after_keep.can_choose(0, 0)) next = legal(0);
+  c->submit(next);
+  EXPECT_EQ(c->queued(), 2);
+  EXPECT_EQ(c->record().size(), 1u);  // nothing else applied during the presentation
+  idle();
+  ASSERT_EQ(c->record().size(), 2u);
+  EXPECT_EQ(c->record()[0], MatchCheck::encode(0, keep));
+  EXPECT_EQ(c->record()[1], MatchCheck::encode(0, next));
+  EXPECT_EQ(view.lists, 2);  // the refused request presented nothing
+  EXPECT_EQ(view.trace, (std::vector<std::string>{"begin 1", "end 1", "begin 2", "end 2"}));
+  EXPECT_GE(view.begun_at[1] - view.begun_at[0], view.present_s - 1e-9);
+}
+
+TEST_F(BattleControllerTest, ARefusedActionRecordsNothingAndLeavesTheStateAlone) {
+  open("ai", 0);
+  const uint64_t before = c->gs.digest();
+  const struct {
+    const char* name;
+    json action;
+  } cases[] = {
+      {"no such card", {{"type", "play"}, {"hand_uid", 99999}, {"target", -1}}},
+      {"unknown type", {{"type", "fly"}}},
+      {"not an object", json::array({1, 2})},
+      {"attack by nobody", {{"type", "attack"}, {"attacker", 4242}, {"defender", 2}}},
+  };
+  for (const auto& k : cases) {
+    c->submit(k.action);
+    idle();
+    EXPECT_FALSE(c->last_ok()) << k.name;
+    EXPECT_TRUE(c->record().empty()) << k.name;
+    EXPECT_EQ(c->gs.digest(), before) << k.name;
+  }
+  EXPECT_EQ(view.lists, 0);
+  EXPECT_EQ(c->end_reason(), "normal");
+}
+
+// The board's own input paths do nothing while the queue runs.
+TEST_F(BattleControllerTest, NoInputWhileBusy) {
+  open("ai", 0);
+  QGraphicsRectItem root;
+  auto* layout = new BattleLayout(c.get(), &root);
+  auto* input = new BattleInput(c.get(), layout, &root);
+  ASSERT_TRUE(c->can_decide_hand());
+  c->submit(json{{"type", "keep"}});
+  ASSERT_TRUE(c->busy());
+  EXPECT_FALSE(c->can_act() || c->can_choose() || c->can_decide_hand());
+  input->refresh();  // the screen's refresh does this; the scripted view does not
+  EXPECT_FALSE(input->end_turn_button()->isEnabled());
+  input->end_turn_pressed();
+  input->board_clicked(BattleLayout::keep_rect().center());
+  const Hand& hand = c->gs.me(0).hand;
+  for (int i = 0; i < int(hand.size()); ++i) input->board_clicked(BattleLayout::hand_rect(i, int(hand.size())).center());
+  for (int i = 0; i < 3; ++i) input->board_clicked(BattleLayout::option_rect(i, 3).center());
+  EXPECT_EQ(c->queued(), 0);
+  idle();
+  EXPECT_EQ(c->record().size(), 1u);
+  // Idle again: the same button ends the turn once the choice is made.
+  EXPECT_FALSE(c->busy());
+  if (c->can_choose()) {
+    input->board_clicked(BattleLayout::option_rect(0, int(c->gs.pending_choice.options.size())).center());
+    idle();
+  }
+  ASSERT_TRUE(c->can_act());
+  input->refresh();
+  EXPECT_TRUE(input->end_turn_button()->isEnabled());
+  input->end_turn_pressed();
+  idle();
+  EXPECT_EQ(c->record().back(), MatchCheck::encode(0, json{{"type", "end_turn"}}));
+}
+
+// The computer begins: it waits 0.6 s after the set-up; the player concedes
+// in the middle of its turn; the driver stops and the record still verifies.
+TEST_F(BattleControllerTest, ConcessionInTheMiddleOfTheComputersTurn) {
+  view.present_s = 0.3;
+  open("ai", 1);
+  ASSERT_TRUE(test::BattleGame::run_until([&] { return !view.begun_at.empty(); }, 200, 20));
+  EXPECT_NEAR(view.begun_at[0] - view.setup_done_at, BattleController::AI_FIRST_WAIT, 0.051);
+  ASSERT_TRUE(test::BattleGame::run_until([&] { return c->record().size() >= 2; }, 400, 20));
+  ASSERT_TRUE(c->ai_running());
+  ASSERT_EQ(c->gs.current, 1);
+  EXPECT_FALSE(c->can_act());
+  c->concede();
+  idle();
+  ASSERT_TRUE(test::BattleGame::run_until([&] { return !c->ai_running(); }, 200));
+  EXPECT_TRUE(c->gs.is_over());
+  EXPECT_EQ(c->gs.winner, 1);
+  EXPECT_EQ(c->end_reason(), "concede");
+  EXPECT_EQ(c->record().back(), MatchCheck::encode(0, json{{"type", "concede"}}));
+  EXPECT_EQ(view.game_overs, 1);
+  const size_t n = c->record().size();
+  test::BattleGame::run_until([] { return false; }, 100);
+  EXPECT_EQ(c->record().size(), n);  // nothing after the concession
+  json job = {{"seed", c->seed()}, {"first", 1}, {"ai", 1}, {"difficulty", 1}, {"actions", c->record()}};
+  json r = MatchCheck::verify_ai(job);
+  EXPECT_TRUE(r.value("ok", false)) << r.dump();
+  EXPECT_EQ(r["reason"], "concede");
+}
+
+TEST_F(BattleControllerTest, OpponentLeavingWaitsForTheQueueAndIsNotRecorded) {
+  open("host", 0);
+  c->submit(json{{"type", "keep"}});
+  ASSERT_TRUE(c->queue_running());
+  emit Services::net()->opponent_left();
+  EXPECT_FALSE(c->gs.is_over());  // not in the middle of a presentation
+  idle();
+  ASSERT_TRUE(test::BattleGame::run_until([&] { return view.game_overs == 1; }, 100));
+  EXPECT_EQ(c->gs.winner, 0);
+  EXPECT_EQ(c->end_reason(), "disconnect");
+  EXPECT_EQ(c->record().size(), 1u);
+  // Once over, leaving again changes nothing.
+  emit Services::net()->opponent_left();
+  test::BattleGame::run_until([] { return false; }, 20);
+  EXPECT_EQ(c->gs.winner, 0);
+  EXPECT_EQ(view.game_overs, 1);
+}
+
+TEST(BattleTicket, OnlyAWellFormedTicketCounts) {
+  const struct {
+    const char* name;
+    json ticket;
+    bool ok;
+    int first;
+    int64_t seed;
+  } cases[] = {
+      {"plain", {{"id", "t1"}, {"seed", 42}, {"first", 1}}, true, 1, 42},
+      {"reals from the wire", {{"id", "t2"}, {"seed", 42.0}, {"first", 0.0}}, true, 0, 42},
+      {"empty", json::object(), false, 0, 0},
+      {"first 2", {{"id", "t"}, {"seed", 1}, {"first", 2}}, false, 0, 0},
+      {"first -1", {{"id", "t"}, {"seed", 1}, {"first", -1}}, false, 0, 0},
+      {"negative seed", {{"id", "t"}, {"seed", -5}, {"first", 0}}, false, 0, 0},
+      {"fractional seed", {{"id", "t"}, {"seed", 4.5}, {"first", 0}}, false, 0, 0},
+      {"seed as text", {{"id", "t"}, {"seed", "12"}, {"first", 0}}, false, 0, 0},
+      {"no seed", {{"id", "t"}, {"first", 0}}, false, 0, 0},
+      {"not an object", json::array({1, 2}), false, 0, 0},
+  };
+  for (const auto& k : cases) {
+    auto t = BattleController::read_ticket(k.ticket);
+    ASSERT_EQ(t.has_value(), k.ok) << k.name;
+    if (!t) continue;
+    EXPECT_EQ(t->first, k.first) << k.name;
+    EXPECT_EQ(t->seed, k.seed) << k.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorne
