@@ -70,7 +70,7 @@ class ScaledWait {
     using Result = std::conditional_t<sizeof...(Args) == 0, bool, std::tuple<std::decay_t<Args>...>>;
     QPointer<T> obj;
     void (T::*sig)(Args...);
-    TimeScale* clock;
+    QPointer<TimeScale> clock;  // may end first, at the end of the program
     double timeout;
     std::optional<Result> result;
     QMetaObject::Connection fired, destroyed;

@@ -152,6 +152,19 @@ TEST(TimeScale, WaitPendingWhenTheClockEndsNeverResumes) {
   EXPECT_FALSE(done);
 }
 
+TEST(TimeScale, SignalAfterTheClockEndedStillResumesSafely) {
+  Beacon beacon;
+  auto clock = std::make_unique<TimeScale>();
+  std::optional<std::tuple<int, QString>> got;
+  bool done = false;
+  auto task = wait_signal(&beacon, clock.get(), 5.0, &got, &done);
+  clock.reset();
+  emit beacon.fired(3, "trois");  // cancelling the time-out must not touch the clock
+  EXPECT_TRUE(done);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(std::get<0>(*got), 3);
+}
+
 TEST(TimeScale, DestroyedSenderEndsTheWaitEmpty) {
   TimeScale clock;
   auto* beacon = new Beacon;
