@@ -254,6 +254,45 @@ TEST_F(BattleControllerTest, OpponentLeavingWaitsForTheQueueAndIsNotRecorded) {
   EXPECT_EQ(view.game_overs, 1);
 }
 
+// Actions that reached Net before the screen listened run, in order, once
+// the opening is over and before any local input.
+TEST_F(BattleControllerTest, PendingNetActionsRunFirstInOrder) {
+  Services::net()->pending_actions = {{0, json{{"type", "keep"}}}, {1, json{{"type", "end_turn"}}}};
+  open("client", 0);
+  EXPECT_TRUE(Services::net()->pending_actions.empty());
+  EXPECT_FALSE(c->can_act() || c->can_choose() || c->can_decide_hand());  // still running them
+  idle();
+  ASSERT_EQ(c->record().size(), 1u);  // the guest's out-of-turn end is refused
+  EXPECT_EQ(c->record()[0], MatchCheck::encode(0, json{{"type", "keep"}}));
+}
+
+// The guest applies nothing of its own: it waits for the host's answer.
+TEST_F(BattleControllerTest, GuestWaitsForTheHostAndARejectionReopensInput) {
+  open("client", 0);
+  // The host (seat 0) begins: its actions arrive from Net and are applied.
+  emit Services::net()->action_received(0, json{{"type", "keep"}});
+  idle();
+  while (!c->gs.pending_choice.empty() && c->gs.current == 0) {
+    emit Services::net()->action_received(0, json{{"type", "choose"}, {"index", 0}});
+    idle();
+  }
+  emit Services::net()->action_received(0, json{{"type", "end_turn"}});
+  idle();
+  ASSERT_EQ(c->gs.current, 1);
+  EXPECT_GE(c->record().size(), 2u);
+  ASSERT_TRUE(c->can_decide_hand() || c->can_choose() || c->can_act());
+  const size_t before = c->record().size();
+  c->submit(legal(1));
+  EXPECT_TRUE(c->awaiting_server());
+  EXPECT_FALSE(c->can_act() || c->can_choose() || c->can_decide_hand());
+  EXPECT_EQ(c->queued(), 0);
+  EXPECT_EQ(c->record().size(), before);  // nothing applied locally
+  emit Services::net()->action_rejected();
+  EXPECT_FALSE(c->awaiting_server());
+  EXPECT_EQ(view.refusals, 1);
+  EXPECT_TRUE(c->can_decide_hand() || c->can_choose() || c->can_act());
+}
+
 TEST(BattleTicket, OnlyAWellFormedTicketCounts) {
   const struct {
     const char* name;
