@@ -350,7 +350,9 @@ bool Settings::has_beaten(int level) const {
 }
 
 void Settings::set_keybind(const std::string& action, int keycode) {
-  if (!KeyBindings::is_rebindable(action)) return;
+  // Code 0 is "no key could be told" (an event without scan code or known
+  // Qt key): binding it would leave the action on no key at all.
+  if (!KeyBindings::is_rebindable(action) || keycode <= 0) return;
   keybinds[action] = KeyBindings::normalise(keycode);
   _keys.bind(action, keycode);
   save_settings();

@@ -503,6 +503,9 @@ TEST_F(SettingsTest, GlobalKeys) {
   EXPECT_TRUE(s->handle_global_key(by_scan, true));
   EXPECT_FALSE(s->fullscreen);
   EXPECT_FALSE(s->handle_global_key(f11, true));
+  // A key that could not be told (code 0) binds nothing.
+  s->set_keybind("toggle_fullscreen", KeyBindings::code_of(QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, {})));
+  EXPECT_EQ(s->keybinds["toggle_fullscreen"], 24);
 }
 
 TEST_F(SettingsTest, KeyLabelsFollowTheLayout) {
