@@ -357,9 +357,14 @@ void distance_1d(const float* f, int n, float* d, int* v, float* z) {
   }
 }
 
-// The glyphs grown by `radius` pixels: coverage of the pixels whose centre
-// lies within radius of a glyph pixel, antialiased over one pixel.
-QImage dilate(const QImage& coverage, double radius, const QColor& color) {
+}  // namespace
+
+// Coverage of the pixels whose centre lies within radius of a shape pixel,
+// antialiased over one pixel, from the exact distance transform.
+QImage UITheme::grow_outline(const QImage& coverage_in, double radius, const QColor& color) {
+  const QImage coverage = coverage_in.format() == QImage::Format_Grayscale8
+                              ? coverage_in
+                              : coverage_in.convertToFormat(QImage::Format_Grayscale8);
   const int w = coverage.width(), h = coverage.height();
   constexpr float INF = 1e20f;
   std::vector<float> grid(size_t(w) * h);
@@ -396,6 +401,8 @@ QImage dilate(const QImage& coverage, double radius, const QColor& color) {
   return out;
 }
 
+namespace {
+
 RenderedText render_text(const QRectF& rect, const QString& text, const QFont& font,
                          const QColor& color, int outline, const QColor& outline_color, int flags,
                          double scale) {
@@ -418,7 +425,7 @@ RenderedText render_text(const QRectF& rect, const QString& text, const QFont& f
     QImage coverage(px, QImage::Format_Grayscale8);
     coverage.fill(0);
     draw_glyphs(&coverage, Qt::white);
-    r.image = dilate(coverage, outline * scale, outline_color);
+    r.image = UITheme::grow_outline(coverage, outline * scale, outline_color);
   } else {
     r.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
     r.image.fill(Qt::transparent);

@@ -102,6 +102,11 @@ class UITheme : public QObject {
                          const QColor& color, int outline, const QColor& outline_color,
                          int flags);
 
+  // The outline of a shape: `coverage` (8-bit, 255 = inside) grown by
+  // radius pixels, antialiased over one pixel, in the given colour
+  // (premultiplied ARGB of the same size). Linear in the picture's size.
+  static QImage grow_outline(const QImage& coverage, double radius, const QColor& color);
+
   // Builders. The caller owns the returned item.
   static OutlinedLabel* label(const QString& text, int size = DEFAULT_FONT_SIZE,
                               const QColor& color = LIGHT_TEXT, int outline = 4);

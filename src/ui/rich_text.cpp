@@ -52,24 +52,18 @@ void RichText::_rebuild_outline() {
               QImage::Format_ARGB32_Premultiplied);
   if (text.isNull()) return;
   text.fill(Qt::transparent);
-  {
-    QPainter p(&text);
-    p.translate(pad, pad);
-    document()->drawContents(&p);
-    // Keep the shape, take the outline's colour.
-    p.resetTransform();
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(text.rect(), _outline_color);
-  }
-  QImage outline(text.size(), QImage::Format_ARGB32_Premultiplied);
-  outline.fill(Qt::transparent);
-  QPainter p(&outline);
-  // The shape dilated by a disc of radius `pad`.
-  for (int dy = -pad; dy <= pad; ++dy)
-    for (int dx = -pad; dx <= pad; ++dx)
-      if (dx * dx + dy * dy <= pad * pad) p.drawImage(dx, dy, text);
+  QPainter p(&text);
+  p.translate(pad, pad);
+  document()->drawContents(&p);
   p.end();
-  _outline_picture = QPixmap::fromImage(outline);
+  // The rendered text's coverage, grown by the outline width.
+  QImage coverage(text.size(), QImage::Format_Grayscale8);
+  for (int y = 0; y < text.height(); ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(text.constScanLine(y));
+    uchar* dst = coverage.scanLine(y);
+    for (int x = 0; x < text.width(); ++x) dst[x] = uchar(qAlpha(src[x]));
+  }
+  _outline_picture = QPixmap::fromImage(UITheme::grow_outline(coverage, pad, _outline_color));
 }
 
 void RichText::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
