@@ -14,7 +14,10 @@ foreach(folder services screens ui fx app assets e2e)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endforeach()
-# The update check's tests serve their manifests from a local HTTP server.
-if(TARGET quorne_services_tests)
-  target_link_libraries(quorne_services_tests PRIVATE Qt6::HttpServer)
-endif()
+# The update check's tests, and the boot screen's, serve their manifests from
+# a local HTTP server.
+foreach(name quorne_services_tests quorne_screens_tests quorne_e2e_tests)
+  if(TARGET ${name})
+    target_link_libraries(${name} PRIVATE Qt6::HttpServer)
+  endif()
+endforeach()

@@ -79,7 +79,13 @@ void Services::start(const Options& options) {
                    });
   // The updater before the lobby: the lobby client stays offline while a
   // relaunch is under way.
-  r.updater = std::make_unique<Updater>();
+  if (options.update_public_key.isEmpty()) {
+    r.updater = std::make_unique<Updater>();
+  } else {
+    UpdateCheck::Options check;
+    check.public_key_pem = options.update_public_key;
+    r.updater = std::make_unique<Updater>(check);
+  }
   r.net = std::make_unique<Net>();
   // The lobby (which owns the reward layer) before the pause menu, which
   // listens to it.

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include <QByteArray>
 #include <QObject>
 
 #include "services/command_line.h"
@@ -33,6 +34,9 @@ class Services {
   struct Options {
     CommandLine flags;
     QString data_dir;  // the user data directory; empty: the standard one
+    // The key the update check trusts; empty: the built-in update key.
+    // Only code sets it (tests that sign their own manifests), never a flag.
+    QByteArray update_public_key;
   };
 
   static void start(const Options& options);

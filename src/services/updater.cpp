@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
+#include "core/loc.h"
 #include "services/command_line.h"
 #include "services/services.h"
 #include "services/settings.h"
@@ -113,6 +115,12 @@ void Updater::mark_outdated(const QString& required_version) {
   }
   state = "outdated";
   emit check_finished(state);
+}
+
+void Updater::download() {
+  if (state == "checking" || state == "downloading") return;
+  last_error = QString::fromStdString(Loc::t("Téléchargement impossible."));
+  QTimer::singleShot(0, this, [this] { emit download_finished(false, last_error); });
 }
 
 }  // namespace quorne

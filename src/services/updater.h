@@ -63,6 +63,13 @@ class Updater : public QObject {
   // The lobby server requires `required_version`.
   void mark_outdated(const QString& required_version);
 
+  // Downloading and installing come with their own work; until then the
+  // game never updates itself, a download fails at once (download_finished
+  // on the next turn of the event loop) and there is nothing to relaunch.
+  bool can_self_update() const { return false; }
+  void download();
+  bool restart_on_update() { return false; }
+
  signals:
   void check_finished(const QString& state);
   void download_progress(qint64 done, qint64 total);

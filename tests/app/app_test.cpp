@@ -87,10 +87,10 @@ class AppTest : public ::testing::Test {
   std::unique_ptr<GameApp> app;
 };
 
-TEST_F(AppTest, StartsWithTheServicesAndThePlaceholderScreen) {
+TEST_F(AppTest, StartsWithTheServicesAndTheBootScreen) {
   ASSERT_TRUE(Services::started());
   EXPECT_TRUE(DataPackage::registered());
-  EXPECT_EQ(Services::screens()->current_tag(), "placeholder");
+  EXPECT_EQ(Services::screens()->current_tag(), "boot");
   EXPECT_EQ(Services::settings()->SAVE_PATH, data.filePath("settings.cfg"));
   EXPECT_TRUE(app->window()->isVisible());
   // The lobby's reward layer sits above every other layer.
@@ -158,23 +158,24 @@ TEST_F(AppTest, SpeedUpKeyIsHeldThroughTheWindow) {
 }
 
 TEST_F(AppTest, SceneScalesToTheWindowLetterboxed) {
-  const QColor outside("#0d0a10"), inside("#1a1420");
+  // The first screen covers the canvas; the letterbox is the outside colour.
+  const QColor outside("#0d0a10");
   QImage base = render_at({1280, 720}, "shell_1280x720.png");
   EXPECT_EQ(base.size(), QSize(1280, 720));
   EXPECT_DOUBLE_EQ(app->window()->view_scale(), 1.0);
-  EXPECT_EQ(QColor(base.pixel(5, 5)), inside);
+  EXPECT_NE(QColor(base.pixel(5, 5)), outside);
 
   QImage big = render_at({1920, 1080}, "shell_1920x1080.png");
   EXPECT_EQ(big.size(), QSize(1920, 1080));
   EXPECT_DOUBLE_EQ(app->window()->view_scale(), 1.5);
-  EXPECT_EQ(QColor(big.pixel(5, 5)), inside);
+  EXPECT_NE(QColor(big.pixel(5, 5)), outside);
 
   // A taller window: the 16:9 canvas keeps its aspect, bars above and below.
   QImage tall = render_at({1920, 1200}, "shell_1920x1200.png");
   EXPECT_DOUBLE_EQ(app->window()->view_scale(), 1.5);
   EXPECT_EQ(QColor(tall.pixel(960, 20)), outside);
   EXPECT_EQ(QColor(tall.pixel(960, 1180)), outside);
-  EXPECT_EQ(QColor(tall.pixel(5, 80)), inside);
+  EXPECT_NE(QColor(tall.pixel(5, 80)), outside);
 }
 
 }  // namespace

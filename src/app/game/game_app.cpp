@@ -5,7 +5,7 @@
 #include "app/game/game_window.h"
 #include "app/game/screen_manager.h"
 #include "screens/battle/battle_screen.h"
-#include "screens/placeholder_screen.h"
+#include "screens/boot_screen.h"
 #include "services/animation_clock.h"
 #include "services/data_package.h"
 #include "services/services.h"
@@ -16,7 +16,7 @@ namespace quorne {
 
 GameApp::GameApp(const Options& options) {
   DataPackage::register_package(options.package_path);
-  Services::start({options.flags, options.data_dir});
+  Services::start({options.flags, options.data_dir, options.update_public_key});
   Settings* settings = Services::settings();
   std::printf("[Game] réglages : %s (%s)\n", settings->SAVE_PATH.toUtf8().constData(),
               settings->load_status().toUtf8().constData());
@@ -37,7 +37,7 @@ GameApp::GameApp(const Options& options) {
     settings->set_difficulty(settings->auto_ai);
     _window->screens()->change(new BattleScreen(BattleConfig{}));
   } else {
-    _window->screens()->change(new PlaceholderScreen());
+    _window->screens()->change(new BootScreen());
   }
 }
 

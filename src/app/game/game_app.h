@@ -20,6 +20,7 @@ class GameApp {
     QString data_dir;          // empty: the user data directory
     bool real_time = true;     // false in tests: the clock moves by advance()
     QString package_path;      // empty: quorne.rcc beside the library
+    QByteArray update_public_key;  // tests only; empty: the built-in update key
   };
 
   explicit GameApp(const Options& options);

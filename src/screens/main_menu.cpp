@@ -1,0 +1,269 @@
+#include "screens/main_menu.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+
+#include "app/game/overlay_stack.h"
+#include "app/game/screen_manager.h"
+#include "screens/battle/battle_screen.h"
+#include "screens/boot_screen.h"
+#include "screens/collection.h"
+#include "screens/level_picker.h"
+#include "screens/patch_notes_box.h"
+#include "screens/profile_badge.h"
+#include "screens/season_box.h"
+#include "screens/startup_trace.h"
+#include "services/audio.h"
+#include "services/card_db_service.h"
+#include "services/lobby.h"
+#include "services/net.h"
+#include "services/pause_menu.h"
+#include "services/scaled_wait.h"
+#include "services/services.h"
+#include "services/settings.h"
+#include "services/time_scale.h"
+#include "services/ui_theme.h"
+#include "services/updater.h"
+#include "ui/icon_button.h"
+#include "ui/outlined_label.h"
+#include "ui/patch_notes_panel.h"
+#include "ui/rules_panel.h"
+#include "ui/theme_button.h"
+
+namespace quorne {
+
+namespace {
+
+constexpr double LEFT = 80.0;
+constexpr double BUTTONS_TOP = 196.0;
+constexpr double BUTTON_ROW = 50.0;
+constexpr double RIGHT_X = 880.0;
+const QColor MUTED(0xc9, 0xb7, 0x9e);
+
+QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+
+// Buttons whose screens or panels come with their own work.
+bool available(int index) { return index == 0 || index == 2 || index == 7; }
+
+}  // namespace
+
+MainMenu::MainMenu(QGraphicsItem* parent) : Screen("main_menu", parent) {
+  setFlag(ItemIsFocusable);
+  Services::time_scale()->set_paused(false);
+  // A replay may have left the clock faster.
+  Services::time_scale()->set_replay_speed(1.0);
+  Services::time_scale()->set_anim_speed(Services::settings()->anim_speed);
+  Services::audio()->play_music("menu");
+  _build_background();
+  _build_title();
+  _build_buttons();
+  _build_corner();
+  _build_patch_notes();
+  Lobby* lobby = Services::lobby();
+  connect(lobby, &Lobby::unread_changed, this, &MainMenu::_refresh_friends);
+  _refresh_friends();
+  lobby->set_status(lobby->room.is_object() && !lobby->room.empty() ? "lobby" : "online");
+  // The first run's welcome and the lobby's notices come with their own
+  // work: a player without a name goes straight on to the menu.
+  _buttons[0]->setFocus();
+}
+
+MainMenu::~MainMenu() {
+  if (_float) _float->stop();
+}
+
+void MainMenu::_build_background() {
+  QPixmap src = Services::card_db()->texture("assets/bg/menu.png");
+  if (!src.isNull())
+    _background = src.scaled(Settings::BASE_SIZE(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+}
+
+void MainMenu::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  const QRectF r = boundingRect();
+  painter->fillRect(r, UITheme::DARK);
+  if (!_background.isNull()) {
+    const QRectF crop((_background.width() - r.width()) / 2, (_background.height() - r.height()) / 2,
+                      r.width(), r.height());
+    painter->drawPixmap(r, _background, crop);
+  }
+  // Dark on the left, where the buttons are, clearing towards the right.
+  QLinearGradient shade(r.topLeft(), r.topRight());
+  shade.setColorAt(0.0, QColor::fromRgbF(0, 0, 0, 0.85));
+  shade.setColorAt(0.55, QColor::fromRgbF(0, 0, 0, 0.35));
+  shade.setColorAt(1.0, QColor::fromRgbF(0, 0, 0, 0.0));
+  painter->fillRect(r, shade);
+  if (_first_frame) {
+    _first_frame = false;
+    // Drawn with its buttons and the focus in place: the player can act.
+    StartupTrace::menu_interactive();
+  }
+}
+
+void MainMenu::_build_title() {
+  _title = UITheme::title_label(tr("QUORNE"), 72);
+  _title->setParentItem(this);
+  _title->resize(_title->preferredSize());
+  _title->setPos(LEFT, 40);
+  auto* subtitle = UITheme::label(tr("Duel de cartes au cœur du Royaume"), 22, UITheme::LIGHT_TEXT);
+  subtitle->setParentItem(this);
+  subtitle->resize(subtitle->preferredSize());
+  subtitle->setPos(LEFT + 4, 40 + _title->size().height() + 2);
+
+  // Up and down by 8 units, 1.6 s each way, for as long as the menu shows.
+  auto* group = new QSequentialAnimationGroup(this);
+  const QPointF top = _title->pos();
+  for (double from : {0.0, FLOAT_DISTANCE}) {
+    auto* step = new QPropertyAnimation(_title, "pos", group);
+    step->setDuration(FLOAT_MS);
+    step->setStartValue(top + QPointF(0, from));
+    step->setEndValue(top + QPointF(0, FLOAT_DISTANCE - from));
+    step->setEasingCurve(QEasingCurve::InOutSine);
+    group->addAnimation(step);
+  }
+  group->setLoopCount(-1);
+  group->start();
+  _float = group;
+}
+
+void MainMenu::_build_buttons() {
+  for (int i = 0; i < BUTTON_COUNT; ++i) {
+    ThemeButton* b = UITheme::button(tr(BUTTONS[i]), int(BUTTON_WIDTH));
+    b->setParentItem(this);
+    b->setPos(LEFT, BUTTONS_TOP + i * BUTTON_ROW);
+    b->setEnabled(available(i));
+    _buttons.push_back(b);
+  }
+  connect(_buttons[0], &ThemeButton::clicked, this, [this] { _show_levels(true); });
+  connect(_buttons[2], &ThemeButton::clicked, this, &MainMenu::_open_collection);
+  connect(_buttons[7], &ThemeButton::clicked, this, &MainMenu::_open_rules);
+
+  _levels = new LevelPicker(BUTTON_WIDTH, this);
+  _levels->setPos(LEFT, BUTTONS_TOP - 10);
+  _levels->hide();
+  connect(_levels, &LevelPicker::level_chosen, this, &MainMenu::launch);
+  connect(_levels, &LevelPicker::back_requested, this, [this] { _show_levels(false); });
+
+  _quit = new IconButton("logout", tr("Quitter le jeu"), this);
+  _quit->setPos(16, Settings::BASE_HEIGHT - 72);
+  connect(_quit, &IconButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  _gear = new IconButton("gear", tr("Paramètres"), this);
+  _gear->setPos(84, Settings::BASE_HEIGHT - 72);
+  connect(_gear, &IconButton::clicked, this, [] { Services::pause_menu()->open(); });
+}
+
+void MainMenu::_build_corner() {
+  _badge = new ProfileBadge(this);
+  _badge->setPos(Settings::BASE_WIDTH - ProfileBadge::WIDTH - 20, 20);
+  _season = new SeasonBox(this);
+  _season->setPos(RIGHT_X, 132);
+
+  Updater* updater = Services::updater();
+  _version = UITheme::label(QString::fromStdString(Loc::tf(
+                                "v%s · Échap : paramètres", {updater->current_version().toStdString()})),
+                            15, MUTED, 3);
+  _version->setParentItem(this);
+  _version->resize(_version->preferredSize());
+  _version->setPos(Settings::BASE_WIDTH - _version->size().width() - 16, Settings::BASE_HEIGHT - 30);
+  if (updater->state == "outdated" || updater->state == "ready") {
+    std::string v = updater->latest.value("version", std::string("?"));
+    _update = UITheme::button(QString::fromStdString(Loc::tf("Mise à jour %s disponible", {v})), 240);
+    _update->set_text_colors(UITheme::GOLD, QColor(0xff, 0xe9, 0xa8));
+    _update->setParentItem(this);
+    _update->setPos(Settings::BASE_WIDTH - _update->size().width() - 16,
+                    _version->pos().y() - _update->size().height() - 6);
+    connect(_update, &ThemeButton::clicked, this, [] {
+      if (ScreenManager* screens = Services::screens()) screens->change(new BootScreen());
+    });
+  }
+}
+
+void MainMenu::_build_patch_notes() {
+  const nlohmann::json notes = PatchNotesPanel::load_notes();
+  if (notes.empty()) return;  // nothing shown, last_seen_patch untouched
+  _notes = new PatchNotesBox(notes[0], this);
+  _notes->setPos(RIGHT_X, 324);
+  connect(_notes, &PatchNotesBox::all_requested, this, [] { (new PatchNotesPanel())->open(); });
+
+  Settings* settings = Services::settings();
+  const QString running = Services::updater()->current_version();
+  if (settings->last_seen_patch == running) return;
+  const bool updated_since = !settings->last_seen_patch.isEmpty();
+  settings->last_seen_patch = running;
+  settings->save_settings();
+  // A first run only records the version; after an update the notes open.
+  if (updated_since && !settings->autoplay) _open_patch_panel_later();
+}
+
+QCoro::Task<> MainMenu::_open_patch_panel_later() {
+  QPointer<MainMenu> self(this);
+  co_await ScaledWait::seconds(PATCH_PANEL_DELAY);
+  if (!self || !isVisible() || !Services::screens() || Services::screens()->current() != this) co_return;
+  (new PatchNotesPanel())->open();
+}
+
+void MainMenu::_refresh_friends() {
+  const int unread = Services::lobby()->unread_count();
+  ThemeButton* friends = _buttons[6];
+  if (unread > 0) {
+    friends->set_text(QString::fromStdString(Loc::tf("Amis  ✉ %d", {unread})));
+    friends->set_text_colors(UITheme::GOLD, UITheme::GOLD);
+  } else {
+    friends->set_text(tr("Amis"));
+    friends->set_text_colors(QColor(), QColor());
+  }
+}
+
+void MainMenu::_show_levels(bool shown) {
+  for (ThemeButton* b : _buttons) b->setVisible(!shown);
+  _levels->setVisible(shown);
+  if (shown) _levels->refresh();
+  else _buttons[0]->setFocus();
+}
+
+bool MainMenu::level_choice_shown() const { return _levels->isVisible(); }
+
+bool MainMenu::on_escape() {
+  if (!level_choice_shown()) return false;
+  _show_levels(false);
+  return true;
+}
+
+void MainMenu::keyPressEvent(QKeyEvent* event) {
+  // With a panel open, the window closes it; otherwise Escape is ours.
+  OverlayStack* overlays = Services::overlays();
+  const bool pause_key = Services::settings()->key_bindings().matches("pause", *event);
+  if (!pause_key || (overlays && overlays->count() > 0) || Services::pause_menu()->is_open()) {
+    event->ignore();
+    return;
+  }
+  // Outside the level choice the press does nothing until the options
+  // overlay exists; it is consumed either way.
+  on_escape();
+  event->accept();
+}
+
+void MainMenu::launch(int level) {
+  Services::settings()->set_difficulty(level);
+  Services::net()->close();
+  if (ScreenManager* screens = Services::screens()) screens->change(new BattleScreen(BattleConfig{}));
+}
+
+void MainMenu::_open_collection() {
+  if (ScreenManager* screens = Services::screens()) screens->change(new Collection());
+}
+
+void MainMenu::_open_rules() { (new RulesPanel())->open(); }
+
+ThemeButton* MainMenu::button_named(const QString& french) const {
+  for (int i = 0; i < BUTTON_COUNT; ++i)
+    if (french == QString::fromUtf8(BUTTONS[i])) return _buttons[i];
+  return nullptr;
+}
+
+QString MainMenu::version_text() const { return _version->text(); }
+
+}  // namespace quorne

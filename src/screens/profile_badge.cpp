@@ -1,0 +1,96 @@
+#include "screens/profile_badge.h"
+
+#include <QPainter>
+
+#include "core/cosmetics.h"
+#include "core/json_number.h"
+#include "core/loc.h"
+#include "services/lobby.h"
+#include "services/services.h"
+#include "services/settings.h"
+#include "services/ui_theme.h"
+#include "ui/avatar_badge.h"
+#include "ui/gold_coin.h"
+#include "ui/outlined_label.h"
+
+namespace quorne {
+
+namespace {
+const QColor MUTED(0xc9, 0xb7, 0x9e);
+const QColor VIOLET(0xc9, 0xa0, 0xff);
+
+int profile_int(const char* key) {
+  const nlohmann::json& p = Services::lobby()->profile;
+  if (!p.is_object() || !p.contains(key)) return 0;
+  return JsonNumber::to_int(p[key]).value_or(0);
+}
+}  // namespace
+
+ProfileBadge::ProfileBadge(QGraphicsItem* parent) : QGraphicsWidget(parent) {
+  resize(WIDTH, HEIGHT);
+  // The click that opens the profile tab comes with the options overlay.
+  setAcceptedMouseButtons(Qt::NoButton);
+  _avatar = new AvatarBadge(this);
+  _avatar->setPos(8, 8);
+  _name = UITheme::label("", 20, UITheme::GOLD);
+  _title = UITheme::label("", 15, VIOLET, 3);
+  _status = UITheme::label("", 15, MUTED, 3);
+  _gold = UITheme::label("", 16, UITheme::LIGHT_TEXT, 3);
+  _coin = new GoldCoin(9, this);
+  for (OutlinedLabel* l : {_name, _title, _status, _gold}) l->setParentItem(this);
+  _name->setPos(104, 6);
+  _title->setPos(104, 32);
+  _status->setPos(104, 53);
+  _coin->setPos(104, 76);
+  _gold->setPos(128, 75);
+
+  Lobby* lobby = Services::lobby();
+  connect(lobby, &Lobby::gold_changed, this, &ProfileBadge::refresh);
+  connect(lobby, &Lobby::profile_changed, this, &ProfileBadge::refresh);
+  connect(lobby, &Lobby::connection_changed, this, &ProfileBadge::refresh);
+  connect(Services::settings(), &Settings::settings_changed, this, &ProfileBadge::refresh);
+  refresh();
+}
+
+QString ProfileBadge::status_line(bool online, const QString& connection, int wins, int losses) {
+  if (online) {
+    const int played = wins + losses;
+    const double rate = played > 0 ? 100.0 * wins / played : 0.0;
+    return QString::fromStdString(Loc::tf("● En ligne · %d V / %d D (%.0f %%)", {wins, losses, rate}));
+  }
+  return QString::fromStdString(
+      Loc::tf("● %s · vs IA : %d V / %d D", {connection.toStdString(), wins, losses}));
+}
+
+void ProfileBadge::refresh() {
+  Settings* settings = Services::settings();
+  Lobby* lobby = Services::lobby();
+  const nlohmann::json look = lobby->my_look();
+  _avatar->setup(settings->avatar, QString::fromStdString(look.value("border", "none")), 84.0);
+  const bool named = !settings->player_name.isEmpty();
+  _name->set_text(named ? settings->player_name : QString::fromStdString(Loc::t("Profil à créer")));
+  _title->set_text(named ? QString::fromStdString(Cosmetics::title_name(look.value("title", nlohmann::json("novice"))))
+                         : QString());
+  _title->setVisible(named);
+  if (lobby->online) {
+    _status->set_text(status_line(true, {}, profile_int("wins"), profile_int("losses")));
+    _status->set_color(UITheme::GREEN);
+  } else {
+    _status->set_text(status_line(false, lobby->status_text(), settings->local_ai_wins,
+                                  settings->local_ai_losses));
+    _status->set_color(MUTED);
+  }
+  _gold->set_text(QString::number(lobby->gold()));
+  for (OutlinedLabel* l : {_name, _title, _status, _gold}) l->resize(l->preferredSize());
+}
+
+QString ProfileBadge::name_text() const { return _name->text(); }
+QString ProfileBadge::title_text() const { return _title->isVisible() ? _title->text() : QString(); }
+QString ProfileBadge::status_text() const { return _status->text(); }
+QString ProfileBadge::gold_text() const { return _gold->text(); }
+
+void ProfileBadge::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  UITheme::paint_box(painter, rect(), UITheme::flat_style(QColor(26, 18, 32, 200), UITheme::GOLD, 2, 6));
+}
+
+}  // namespace quorne

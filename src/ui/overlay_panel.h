@@ -1,0 +1,56 @@
+#pragma once
+#include <QGraphicsObject>
+#include <QPointer>
+
+namespace quorne {
+
+class OutlinedLabel;
+class ThemeButton;
+
+// A modal panel over the current screen: a screen-wide dimming (black at
+// 70 %) that takes every mouse event, a centred panel with a title, and the
+// button "Fermer". Opened on the modal layer of the overlay stack, so the
+// pause key (Escape) closes the topmost one; "Fermer" closes it the same way.
+// Subclasses put their content in `content_rect()`.
+class OverlayPanel : public QGraphicsObject {
+  Q_OBJECT
+ public:
+  static constexpr double DIM_OPACITY = 0.7;
+
+  OverlayPanel(const QString& title, int title_size, const QSizeF& panel_size,
+               QGraphicsItem* parent = nullptr);
+
+  // Shows the panel on the window's modal layer (or as it is, when there is
+  // no window: tests that add it to a scene themselves).
+  void open();
+  // Closes through the overlay stack when the panel is on it.
+  void close();
+  bool closing() const { return _closing; }
+
+  QRectF panel_rect() const { return _panel; }
+  // The room below the title and above the button.
+  QRectF content_rect() const;
+  ThemeButton* close_button() const { return _close; }
+  OutlinedLabel* title() const { return _title; }
+
+  // Called by the overlay stack: hides and discards the panel.
+  Q_INVOKABLE void close_overlay();
+
+  QRectF boundingRect() const override;
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+ signals:
+  void closed();
+
+ protected:
+  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+  void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+
+ private:
+  QRectF _panel;
+  OutlinedLabel* _title = nullptr;
+  ThemeButton* _close = nullptr;
+  bool _closing = false;
+};
+
+}  // namespace quorne

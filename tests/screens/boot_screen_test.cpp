@@ -1,0 +1,172 @@
+// The boot screen against a real local update server: each outcome of the
+// check, the offer and its buttons, the waits in game time.
+#include "screen_fixture.h"
+
+#include "screens/boot_screen.h"
+#include "screens/main_menu.h"
+#include "services/settings.h"
+#include "services/ui_theme.h"
+#include "services/update_manifest.h"
+#include "ui/markup.h"
+#include "ui/theme_button.h"
+
+namespace quorne {
+namespace {
+
+using test::GameFixture;
+using nlohmann::json;
+
+class BootScreenTest : public GameFixture {};
+
+TEST_F(BootScreenTest, UpToDateGoesToTheMenuAfterItsWait) {
+  launch();
+  ASSERT_EQ(tag(), "boot");
+  EXPECT_EQ(screen<BootScreen>()->status_text(), "Vérification des mises à jour...");
+  ASSERT_TRUE(check_done());
+  EXPECT_EQ(Services::updater()->state, "up_to_date");
+  flush();
+  EXPECT_EQ(screen<BootScreen>()->status_text(), "Le jeu est à jour (version 0.1.0).");
+  EXPECT_FALSE(screen<BootScreen>()->progress_shown());
+  advance(550);
+  EXPECT_EQ(tag(), "boot");
+  advance(100);
+  EXPECT_EQ(tag(), "main_menu");
+}
+
+TEST_F(BootScreenTest, FailedChecksGoOnOfflineAfterTheLongerWait) {
+  struct Case {
+    const char* name;
+    json served;
+    bool sign, unreachable;
+    const char* state;
+  };
+  json tampered = test::signed_manifest(test::sample_manifest("1.4.2"));
+  tampered["version"] = "1.4.3";
+  const std::vector<Case> cases = {
+      {"server answers 404", test::sample_manifest("1.4.2"), true, true, "offline"},
+      {"manifest without signature", test::sample_manifest("1.4.2"), false, false, "error"},
+      {"signed by an untrusted key",
+       test::signed_manifest(test::sample_manifest("1.4.2"), test::other_private_key()), false, false,
+       "error"},
+      {"version changed after signing", tampered, false, false, "error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serve(c.served, c.sign);
+    unreachable = c.unreachable;
+    launch();
+    ASSERT_TRUE(check_done());
+    EXPECT_EQ(Services::updater()->state, c.state);
+    flush();
+    EXPECT_EQ(screen<BootScreen>()->status_text(),
+              "Serveur de mise à jour injoignable.\nLancement en mode hors ligne...");
+    EXPECT_FALSE(screen<BootScreen>()->offer_shown());
+    advance(1350);
+    EXPECT_EQ(tag(), "boot");
+    advance(100);
+    EXPECT_EQ(tag(), "main_menu");
+    app.reset();
+    flush();
+  }
+}
+
+TEST_F(BootScreenTest, PauseHoldsTheWait) {
+  launch();
+  ASSERT_TRUE(check_done());
+  flush();
+  Services::time_scale()->set_paused(true);
+  advance(2000);
+  EXPECT_EQ(tag(), "boot");
+  Services::time_scale()->set_paused(false);
+  advance(650);
+  EXPECT_EQ(tag(), "main_menu");
+}
+
+TEST_F(BootScreenTest, NewerVersionIsOfferedAndAFailedDownloadComesBackInRed) {
+  serve(test::sample_manifest("1.0.0"));
+  launch({"--fake-version=0.0.1"});
+  ASSERT_TRUE(check_done());
+  flush();
+  auto* boot = screen<BootScreen>();
+  ASSERT_TRUE(boot->offer_shown());
+  const QString offer = boot->offer_text();
+  EXPECT_TRUE(offer.contains("Nouvelle version disponible : 1.0.0")) << offer.toStdString();
+  EXPECT_TRUE(offer.contains("Votre version : 0.0.1  ·  3.0 Mo"));
+  EXPECT_TRUE(offer.contains("Nouveautés :\nNouveau : deux cartes."));
+  ASSERT_NE(boot->update_button(), nullptr);
+  EXPECT_TRUE(boot->update_button()->hasFocus());
+  advance(3000);  // no wait: the offer stays
+  EXPECT_EQ(tag(), "boot");
+
+  click(boot->update_button());
+  flush();
+  ASSERT_TRUE(boot->offer_shown());
+  EXPECT_EQ(boot->status_text(), "Téléchargement impossible.");
+  EXPECT_EQ(boot->status_color(), UITheme::RED);
+
+  click(boot->offline_button());
+  ASSERT_EQ(tag(), "main_menu");
+  // The menu offers the update; its button leads back to the offer without
+  // a second request.
+  auto* menu = screen<MainMenu>();
+  ASSERT_NE(menu->update_button(), nullptr);
+  EXPECT_EQ(menu->update_button()->text(), "Mise à jour 1.0.0 disponible");
+  const int before = requests;
+  click(menu->update_button());
+  flush();
+  ASSERT_EQ(tag(), "boot");
+  EXPECT_TRUE(screen<BootScreen>()->offer_shown());
+  EXPECT_EQ(requests, before);
+}
+
+TEST_F(BootScreenTest, AutoplaySkipsTheOfferAndAutoUpdateDownloadsOnce) {
+  serve(test::sample_manifest("1.0.0"));
+  launch({"--fake-version=0.0.1", "--autoplay"});
+  ASSERT_TRUE(check_done());
+  flush();
+  EXPECT_EQ(tag(), "main_menu");
+  app.reset();
+  flush();
+
+  launch({"--fake-version=0.0.1", "--auto-update"});
+  ASSERT_TRUE(check_done());
+  flush();
+  // The download started at once and failed: the offer, not a retry.
+  auto* boot = screen<BootScreen>();
+  ASSERT_NE(boot, nullptr);
+  EXPECT_TRUE(boot->offer_shown());
+  EXPECT_EQ(boot->status_text(), "Téléchargement impossible.");
+}
+
+TEST(BootOfferTest, SizesAndNotesOfTheOffer) {
+  struct Case {
+    const char* name;
+    json manifest;
+    bool app_download;
+    const char* has;
+    const char* lacks;
+  };
+  const std::vector<Case> cases = {
+      {"size in mebibytes", {{"version", "1.2"}, {"size", 1572864}}, false, "Votre version : 0.1  ·  1.5 Mo", ""},
+      {"no size, no size text", {{"version", "1.2"}}, false, "Votre version : 0.1\n", " Mo"},
+      {"no version shows ?", json::object(), false, "disponible : ?", ""},
+      {"app download uses its own size",
+       {{"version", "1.2"}, {"size", 1048576},
+        {"downloads", {{UpdateManifest::platform_key(), {{"file", "q.apk"}, {"size", 2097152}}}}}},
+       true, "  ·  2.0 Mo", "1.0 Mo"},
+      {"notes are escaped, markup kept",
+       {{"version", "1.2"}, {"notes", "<img src=x> [b]gras[/b]"}}, false, "&lt;img src=x&gt; <b>gras</b>",
+       "<img"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString html = Markup::to_html(BootScreen::offer_markup(c.manifest, "0.1", c.app_download));
+    const QString plain = Markup::plain(BootScreen::offer_markup(c.manifest, "0.1", c.app_download));
+    const QString& in = QString(c.name).startsWith("notes") ? html : plain;
+    EXPECT_TRUE(in.contains(QString::fromUtf8(c.has))) << in.toStdString();
+    if (*c.lacks) EXPECT_FALSE(in.contains(QString::fromUtf8(c.lacks))) << in.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace quorne
