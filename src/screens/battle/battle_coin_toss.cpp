@@ -136,7 +136,7 @@ QCoro::Task<> BattleCoinToss::run(int first) {
 void BattleCoinToss::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->setRenderHint(QPainter::Antialiasing);
   p->fillRect(boundingRect(), QColor(0, 0, 0, 128));
-  UITheme::paint_text(p, QRectF(0, 60, 1280, 60), QString::fromStdString(Loc::t("Pile ou face : qui commence ?")),
+  UITheme::paint_text(p, QRectF(0, 4, 1280, 54), QString::fromStdString(Loc::t("Pile ou face : qui commence ?")),
                       UITheme::font_bold(36), UITheme::GOLD, 5, Qt::black, Qt::AlignCenter);
   for (int side = 0; side < 2; ++side) {
     int seat = side == 0 ? _c->me() : _c->opp();
