@@ -46,7 +46,7 @@ class BattleScreen : public Screen, public BattleView {
   ~BattleScreen() override;
 
   void concede() override;
-  bool is_game_running() const;
+  bool is_game_running() const override;
 
   BattleController* controller() const { return _controller.get(); }
   BattleLayout* layout() const { return _layout; }
