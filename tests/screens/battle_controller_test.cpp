@@ -293,6 +293,43 @@ TEST_F(BattleControllerTest, GuestWaitsForTheHostAndARejectionReopensInput) {
   EXPECT_TRUE(c->can_decide_hand() || c->can_choose() || c->can_act());
 }
 
+TEST(BattleAutoplay, DiscardsOncePerTurnAndEndsTheTurnAtTheFortyFirstStep) {
+  GameState gs;
+  ASSERT_TRUE(gs.setup(0, 7));
+  const Hand& four = gs.me(1).hand;  // the second seat starts with 4 cards
+  ASSERT_GE(four.size(), 4u);
+  int costliest = four[0].uid, top = -1;
+  for (const HandCard& hc : four)
+    if (CardDB::card(hc.card).cost > top) top = CardDB::card(hc.card).cost, costliest = hc.uid;
+  const Action play = Action::play(four[1].uid);
+  BattleController::AutoplayCount count;
+  const struct {
+    const char* name;
+    Action proposed;
+    Action expected;
+    int steps_after;
+  } steps[] = {
+      {"a choice stays", Action::choose(2), Action::choose(2), 1},
+      {"a keep stays", Action::keep(), Action::keep(), 2},
+      {"first other action: the costliest card goes", play, Action::discard(costliest), 3},
+      {"once per turn", play, play, 4},
+      {"end becomes end_turn and resets", Action::end(), Action::end_turn(), 0},
+  };
+  for (const auto& k : steps) {
+    EXPECT_EQ(BattleController::autoplay_action(gs, 1, k.proposed, count), k.expected) << k.name;
+    EXPECT_EQ(count.steps, k.steps_after) << k.name;
+  }
+  for (int i = 1; i < BattleController::AUTOPLAY_MAX_STEPS; ++i)
+    ASSERT_EQ(BattleController::autoplay_action(gs, 1, play, count), play) << "step " << i;
+  EXPECT_EQ(BattleController::autoplay_action(gs, 1, play, count), Action::end_turn());
+  EXPECT_EQ(count.steps, 0);
+  // Three cards: nothing is discarded.
+  BattleController::AutoplayCount fresh;
+  ASSERT_EQ(gs.me(0).hand.size(), 3u);
+  const Action mine = Action::play(gs.me(0).hand[0].uid);
+  EXPECT_EQ(BattleController::autoplay_action(gs, 0, mine, fresh), mine);
+}
+
 TEST(BattleTicket, OnlyAWellFormedTicketCounts) {
   const struct {
     const char* name;

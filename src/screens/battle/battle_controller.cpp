@@ -354,11 +354,15 @@ QCoro::Task<> BattleController::_autoplay_step() {
   if (!can_act() && !can_choose() && !can_decide_hand()) co_return;
   // A plain level-1 player: it draws nothing, so no seed is needed.
   if (!_autoplayer) _autoplayer = std::make_unique<AIPlayer>(_me, 1, int64_t(0));
-  Action a = _autoplayer->next_action(gs);
-  const Player& mine = gs.me(_me);
-  if (_autoplay_discard_turn != gs.turn_number && a.type != ActionType::Choose &&
-      a.type != ActionType::Keep && mine.hand.size() >= 4) {
-    _autoplay_discard_turn = gs.turn_number;
+  Action a = autoplay_action(gs, _me, _autoplayer->next_action(gs), _autoplay_count);
+  submit(json::parse(to_json(a).dump()));
+}
+
+Action BattleController::autoplay_action(const GameState& gs, int me, Action a, AutoplayCount& count) {
+  const Player& mine = gs.me(me);
+  if (count.discard_turn != gs.turn_number && a.type != ActionType::Choose && a.type != ActionType::Keep &&
+      mine.hand.size() >= 4) {
+    count.discard_turn = gs.turn_number;
     int best = -1, best_cost = -1;
     for (const HandCard& hc : mine.hand) {
       int cost = CardDB::card(hc.card).cost;
@@ -366,12 +370,12 @@ QCoro::Task<> BattleController::_autoplay_step() {
     }
     a = Action::discard(best);
   }
-  ++_autoplay_steps;
-  if (a.type == ActionType::End || _autoplay_steps >= AUTOPLAY_MAX_STEPS) {
+  ++count.steps;
+  if (a.type == ActionType::End || count.steps >= AUTOPLAY_MAX_STEPS) {
     a = Action::end_turn();
-    _autoplay_steps = 0;
+    count.steps = 0;
   }
-  submit(json::parse(to_json(a).dump()));
+  return a;
 }
 
 void BattleController::_on_action_received(int seat, const json& action) {

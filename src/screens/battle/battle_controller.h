@@ -65,6 +65,18 @@ class BattleController : public QObject {
   };
   static std::optional<Ticket> read_ticket(const nlohmann::json& ticket);
 
+  // The autoplay driver's rules on the action its player proposed for the
+  // local seat: once per turn (remembered in discard_turn), with 4 cards or
+  // more in hand and an action other than a choice or a keep, discard the
+  // costliest card (the first of them in hand order); "end", or the step
+  // that makes AUTOPLAY_MAX_STEPS since the last reset, becomes an end of
+  // turn and resets the count.
+  struct AutoplayCount {
+    int steps = 0;
+    int discard_turn = -1;
+  };
+  static Action autoplay_action(const GameState& gs, int me, Action proposed, AutoplayCount& count);
+
   // Reads the mode, seats and level now (from Net and Settings) and, in
   // "ai" mode, makes the computer. Nothing starts before open().
   BattleController(const BattleConfig& config, BattleView* view, QObject* parent = nullptr);
@@ -185,11 +197,9 @@ class BattleController : public QObject {
   QString _ticket;
   Bonus _bonus;
 
-  // The autoplay driver: one pending step; the steps since the last end of
-  // turn; the turn whose discard was made.
+  // The autoplay driver: one pending step, and its counts.
   bool _autoplay_pending = false;
-  int _autoplay_steps = 0;
-  int _autoplay_discard_turn = -1;
+  AutoplayCount _autoplay_count;
 };
 
 }  // namespace quorne
