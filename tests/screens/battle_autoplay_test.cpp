@@ -56,6 +56,7 @@ TEST_P(BattleAutoplayTest, WholeMatchVerifiesWithTheSameWinner) {
   // Generous: a match takes a few hundred scaled seconds of pacing.
   ASSERT_TRUE(test::BattleGame::run_until([&] { return screen->game_over() != nullptr; }, 40000, 100))
       << "turn " << c->gs.turn_number << ", " << c->record().size() << " actions";
+  ASSERT_EQ(Services::screens()->current(), screen);
   ASSERT_TRUE(c->gs.is_over());
   EXPECT_TRUE(c->busy());
   EXPECT_FALSE(c->can_act());
@@ -94,6 +95,7 @@ TEST(BattleScreenshots, CoinTossAndMidMatchBoard) {
   save_shot(game.app()->window(), "battle_coin_toss.png");
   ASSERT_TRUE(test::BattleGame::run_until(
       [&] { return c->gs.turn_number >= 9 && c->can_act(); }, 40000, 100));
+  ASSERT_EQ(Services::screens()->current(), screen);
   save_shot(game.app()->window(), "battle_mid_match.png");
   EXPECT_FALSE(c->gs.is_over());
 }

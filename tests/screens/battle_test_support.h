@@ -59,9 +59,11 @@ class BattleGame {
   }
   // Moves the game clock by real_ms (times the time scale) and lets the
   // event loop run what became due.
+  // Replaced screens are deleted as the event loop would delete them.
   static void step(double real_ms = 50) {
     Services::time_scale()->advance(real_ms);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   // Steps until done() or until max_steps have passed; true when done.
   static bool run_until(const std::function<bool()>& done, int max_steps, double real_ms = 50) {
