@@ -3,20 +3,19 @@
 // actions can arrive while another one is being presented.
 #include <gtest/gtest.h>
 
-#include <QGraphicsRectItem>
 #include <QPointer>
 
+#include "app/game/screen_manager.h"
 #include "battle_test_support.h"
 #include "core/match_check.h"
 #include "screens/battle/battle_controller.h"
 #include "screens/battle/battle_input.h"
-#include "screens/battle/battle_layout.h"
+#include "screens/battle/battle_screen.h"
 #include "screens/battle/battle_view.h"
 #include "services/lobby.h"
 #include "services/net.h"
 #include "services/scaled_wait.h"
 #include "services/settings.h"
-#include "ui/theme_button.h"
 
 namespace quorne {
 namespace {
@@ -174,38 +173,49 @@ TEST_F(BattleControllerTest, ARefusedActionRecordsNothingAndLeavesTheStateAlone)
   EXPECT_EQ(c->end_reason(), "normal");
 }
 
-// The board's own input paths do nothing while the queue runs.
-TEST_F(BattleControllerTest, NoInputWhileBusy) {
+// While the queue runs every gate is closed, whatever the turn.
+TEST_F(BattleControllerTest, GatesCloseWhileTheQueueRuns) {
   open("ai", 0);
-  QGraphicsRectItem root;
-  auto* layout = new BattleLayout(c.get(), &root);
-  auto* input = new BattleInput(c.get(), layout, &root);
   ASSERT_TRUE(c->can_decide_hand());
   c->submit(json{{"type", "keep"}});
   ASSERT_TRUE(c->busy());
   EXPECT_FALSE(c->can_act() || c->can_choose() || c->can_decide_hand());
-  input->refresh();  // the screen's refresh does this; the scripted view does not
-  EXPECT_FALSE(input->end_turn_button()->isEnabled());
-  input->end_turn_pressed();
-  input->board_clicked(BattleLayout::keep_rect().center());
-  const Hand& hand = c->gs.me(0).hand;
-  for (int i = 0; i < int(hand.size()); ++i) input->board_clicked(BattleLayout::hand_rect(i, int(hand.size())).center());
-  for (int i = 0; i < 3; ++i) input->board_clicked(BattleLayout::option_rect(i, 3).center());
-  EXPECT_EQ(c->queued(), 0);
   idle();
-  EXPECT_EQ(c->record().size(), 1u);
-  // Idle again: the same button ends the turn once the choice is made.
   EXPECT_FALSE(c->busy());
-  if (c->can_choose()) {
-    input->board_clicked(BattleLayout::option_rect(0, int(c->gs.pending_choice.options.size())).center());
-    idle();
-  }
-  ASSERT_TRUE(c->can_act());
-  input->refresh();
-  EXPECT_TRUE(input->end_turn_button()->isEnabled());
-  input->end_turn_pressed();
-  idle();
+  EXPECT_TRUE(c->can_act() || c->can_choose());
+}
+
+// The screen's input goes through the gates: nothing during the opening,
+// nothing outside the local turn, an end of turn once it may act.
+TEST(BattleScreenInput, NoInputWhileBusyOrOutOfTurn) {
+  test::BattleGame game;
+  BattleConfig config;
+  config.autoplay = 0;
+  config.level = 1;
+  config.seed = 11;
+  config.first = 0;
+  auto* screen = new BattleScreen(config);
+  Services::screens()->change(screen);
+  BattleController* c = screen->controller();
+  test::BattleGame::step(20);
+  ASSERT_TRUE(c->busy() && !c->started());  // the coin toss is running
+  screen->input()->end_turn_pressed();
+  EXPECT_EQ(c->queued(), 0);
+  ASSERT_TRUE(test::BattleGame::run_until([&] { return c->started() && !c->busy(); }, 400));
+  c->submit(json{{"type", "keep"}});
+  test::BattleGame::run_until([&] { return !c->queue_running(); }, 100);
+  if (c->can_choose()) c->submit(json{{"type", "choose"}, {"index", 0}});
+  ASSERT_TRUE(test::BattleGame::run_until([&] { return c->can_act(); }, 100));
+  const size_t before = c->record().size();
+  screen->input()->end_turn_pressed();
+  test::BattleGame::run_until([&] { return c->record().size() > before; }, 20);
+  ASSERT_EQ(c->record().size(), before + 1);
   EXPECT_EQ(c->record().back(), MatchCheck::encode(0, json{{"type", "end_turn"}}));
+  // The computer's turn: the button does nothing.
+  ASSERT_EQ(c->gs.current, 1);
+  screen->input()->end_turn_pressed();
+  EXPECT_EQ(c->queued(), 0);
+  EXPECT_EQ(c->record().size(), before + 1);
 }
 
 // The computer begins: it waits 0.6 s after the set-up; the player concedes
