@@ -237,6 +237,11 @@ TEST_F(BattleControllerTest, ConcessionInTheMiddleOfTheComputersTurn) {
   EXPECT_EQ(c->end_reason(), "concede");
   EXPECT_EQ(c->record().back(), MatchCheck::encode(0, json{{"type", "concede"}}));
   EXPECT_EQ(view.game_overs, 1);
+  // Computer actions and the local concession went through the one queue:
+  // every presentation ended before the next began, one per recorded action.
+  ASSERT_EQ(view.trace.size(), 2 * c->record().size());
+  for (size_t i = 0; i < view.trace.size(); ++i)
+    EXPECT_EQ(view.trace[i], (i % 2 ? "end " : "begin ") + std::to_string(i / 2 + 1));
   const size_t n = c->record().size();
   test::BattleGame::run_until([] { return false; }, 100);
   EXPECT_EQ(c->record().size(), n);  // nothing after the concession
