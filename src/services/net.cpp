@@ -45,13 +45,16 @@ void Net::ask_rematch() {
 }
 
 void Net::accept_rematch() {
-  rematch_local = true;
   rematch_remote = false;
-  _call("_rematch", {"accept"});
+  // The host answers by starting the rematch itself (start_match comes
+  // with the online match work); the guest says yes.
+  if (mode == "client") {
+    rematch_local = true;
+    _call("_rematch", {"accept"});
+  }
 }
 
 void Net::decline_rematch() {
-  rematch_local = false;
   rematch_remote = false;
   _call("_rematch", {"decline"});
 }

@@ -62,10 +62,15 @@ TEST_F(OfflineServices, NetStaysInItsModeAi) {
   net->replay = {{"view", 1}};
   EXPECT_EQ(net->local_index(), 1);
   net->games_played = 3;
+  net->mode = "client";
   net->rematch_remote = true;
-  net->ask_rematch();  // answering the opponent's request
+  net->ask_rematch();  // answering the opponent's request: the guest accepts
   EXPECT_TRUE(net->rematch_local);
   EXPECT_FALSE(net->rematch_remote);
+  net->rematch_remote = true;
+  net->decline_rematch();  // declining clears only the opponent's request
+  EXPECT_FALSE(net->rematch_remote);
+  EXPECT_TRUE(net->rematch_local);
   net->close();
   EXPECT_EQ(net->mode, "ai");
   EXPECT_EQ(net->transport, "direct");
