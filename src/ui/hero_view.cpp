@@ -305,7 +305,20 @@ void HeroView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   WidgetPaint::cached(p, QRectF(0, -8, 200, 164), key, [this](QPainter* q) { _paint_portrait(q); });
   _paint_crystal(p);
 
-  // The energy bar.
+  // The energy bar and the pile row: one picture per set of values shown.
+  const QString row = QStringLiteral("hero-row:%1|%2|%3|%4|%5|%6|%7")
+                          .arg(_energy)
+                          .arg(_max_energy)
+                          .arg(_deck)
+                          .arg(_hand)
+                          .arg(_grave)
+                          .arg(_hot == _deck_button ? 1 : _hot == _grave_button ? 2 : 0)
+                          .arg(QString::fromStdString(Loc::language()));
+  WidgetPaint::cached(p, QRectF(0, GEM_Y - 2, 200, 200 - GEM_Y + 4), row,
+                      [this](QPainter* q) { _paint_row(q); });
+}
+
+void HeroView::_paint_row(QPainter* p) const {
   const QPixmap gem_pic = PictureCache::shared().texture(AssetTable::ui("gem_energy"));
   const double bar = MAX_ENERGY * GEM_SIDE + (MAX_ENERGY - 1) * GEM_GAP;
   double x = (SIZE.width() - bar) / 2.0;
@@ -321,7 +334,6 @@ void HeroView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   WidgetPaint::text(p, HAND_LABEL, hand_text(), UITheme::font(13), UITheme::LIGHT_TEXT, 2,
                     UITheme::DARK, Qt::AlignCenter);
   _paint_button(p, GRAVE_BUTTON, grave_text(), _hot == _grave_button);
-
 }
 
 void HeroView::_paint_top(QPainter* p) const {
@@ -336,10 +348,13 @@ void HeroView::_paint_top(QPainter* p) const {
     p->drawPolyline(sign);
     p->restore();
   } else {
-    WidgetPaint::picture(p, around(HEALTH_AT, HEALTH_ICON),
-                         PictureCache::shared().texture(AssetTable::ui("icon_health")));
-    WidgetPaint::text(p, around(HEALTH_AT + QPointF(0.5, 1), HEALTH_ICON), QString::number(_health),
-                      UITheme::font_num(16), _health_color, 4, UITheme::DARK, Qt::AlignCenter);
+    const QString key = QStringLiteral("hero-health:%1|%2").arg(_health).arg(_health_color.rgba());
+    WidgetPaint::cached(p, around(HEALTH_AT, HEALTH_ICON + 12), key, [this](QPainter* q) {
+      WidgetPaint::picture(q, around(HEALTH_AT, HEALTH_ICON),
+                           PictureCache::shared().texture(AssetTable::ui("icon_health")));
+      WidgetPaint::text(q, around(HEALTH_AT + QPointF(0.5, 1), HEALTH_ICON), QString::number(_health),
+                        UITheme::font_num(16), _health_color, 4, UITheme::DARK, Qt::AlignCenter);
+    });
   }
 
   if (_targetable) {

@@ -125,6 +125,7 @@ class HeroView : public QGraphicsWidget {
   void _paint_portrait(QPainter* p) const;
   void _paint_crystal(QPainter* p) const;
   void _paint_top(QPainter* p) const;
+  void _paint_row(QPainter* p) const;
   void _changed();
   void _paint_button(QPainter* p, const QRectF& r, const QString& text, bool hot) const;
 

@@ -317,6 +317,19 @@ void MinionView::_paint_base(QPainter* p) const {
   p->drawRoundedRect(BODY.adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0), CORNER, CORNER);
 }
 
+void MinionView::_paint_top(QPainter* p) const {
+  PictureCache& pics = PictureCache::shared();
+  if (_taunt)
+    WidgetPaint::picture(p, around(TAUNT_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_shield")));
+  WidgetPaint::picture(p, around(ATTACK_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_attack")));
+  WidgetPaint::picture(p, around(HEALTH_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_health")));
+  const QFont num = UITheme::font_num(14);
+  WidgetPaint::text(p, around(ATTACK_AT + QPointF(0.5, 1), ICON_SIDE), QString::number(_attack), num,
+                    _attack_color, 4, UITheme::DARK, Qt::AlignCenter);
+  WidgetPaint::text(p, around(HEALTH_AT + QPointF(0.5, 1), ICON_SIDE), QString::number(_health), num,
+                    _health_color, 4, UITheme::DARK, Qt::AlignCenter);
+}
+
 void MinionView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   const QString key = QStringLiteral("minion:%1|%2|%3").arg(_card_id).arg(int(border())).arg(_art.cacheKey());
   WidgetPaint::cached(p, BODY, key, [this](QPainter* q) { _paint_base(q); });
@@ -331,16 +344,15 @@ void MinionView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
     p->restore();
   }
 
-  PictureCache& pics = PictureCache::shared();
-  if (_taunt)
-    WidgetPaint::picture(p, around(TAUNT_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_shield")));
-  WidgetPaint::picture(p, around(ATTACK_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_attack")));
-  WidgetPaint::picture(p, around(HEALTH_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_health")));
-  const QFont num = UITheme::font_num(14);
-  WidgetPaint::text(p, around(ATTACK_AT + QPointF(0.5, 1), ICON_SIDE), QString::number(_attack), num,
-                    _attack_color, 4, UITheme::DARK, Qt::AlignCenter);
-  WidgetPaint::text(p, around(HEALTH_AT + QPointF(0.5, 1), ICON_SIDE), QString::number(_health), num,
-                    _health_color, 4, UITheme::DARK, Qt::AlignCenter);
+  // The taunt icon, the stat icons and the numbers: one picture per set of
+  // values shown.
+  const QString top = QStringLiteral("minion-top:%1|%2|%3|%4|%5")
+                          .arg(int(_taunt))
+                          .arg(_attack)
+                          .arg(_health)
+                          .arg(_attack_color.rgba())
+                          .arg(_health_color.rgba());
+  WidgetPaint::cached(p, BODY.adjusted(-4, -18, 4, 4), top, [this](QPainter* q) { _paint_top(q); });
 
   if (_targetable) {
     // 4 px outside, a 3 px red frame over a faint red fill.

@@ -127,6 +127,7 @@ class MinionView : public QGraphicsWidget {
  private:
   void _stop_shield_animation();
   void _paint_base(QPainter* p) const;
+  void _paint_top(QPainter* p) const;
 
   int _uid = 0;
   QString _card_id;

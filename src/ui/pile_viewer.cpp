@@ -48,7 +48,7 @@ PileViewer::PileViewer(QGraphicsItem* parent) : QGraphicsObject(parent) {
   _content->setPen(Qt::NoPen);
   _content->setBrush(Qt::NoBrush);
   _content->setAcceptedMouseButtons(Qt::NoButton);
-  _content->setPos(VIEW.left() + (VIEW.width() - 16 - GRID_W) / 2, VIEW.top());
+  _content->setPos(VIEW.left() + (VIEW.width() - 14 - GRID_W) / 2, VIEW.top() + PAD);
 
   _close = UITheme::button(qs(Loc::t("Fermer")), 200);
   _close->setParentItem(this);
@@ -123,10 +123,11 @@ PileViewer* PileViewer::setup(const QString& title, const QString& subtitle,
     const Card& record = CardDB::get_card(e.id.toStdString());
     card->setToolTip(qs(Loc::tf("%s — %s", {record.name, record.text})));
     if (e.copies > 1) {
-      // On the card's top-right corner, at full size whatever the card's scale.
-      auto* badge = new QGraphicsRectItem(QRectF(-17, -11, 34, 22), card);
+      // In the card's top-right corner, over the art (clear of the name and
+      // of the neighbours), at full size whatever the card's scale.
+      auto* badge = new QGraphicsRectItem(QRectF(-16, -10, 32, 20), card);
       badge->setScale(1.0 / CARD_SCALE);
-      badge->setPos(156, -2);
+      badge->setPos(130, 46);
       badge->setPen(QPen(UITheme::DARK, 2));
       badge->setBrush(UITheme::GOLD);
       badge->setAcceptedMouseButtons(Qt::NoButton);
@@ -146,12 +147,12 @@ QString PileViewer::title_text() const { return _title ? _title->text() : QStrin
 QString PileViewer::subtitle_text() const { return _subtitle ? _subtitle->text() : QString(); }
 
 double PileViewer::max_scroll() const {
-  return std::max(0.0, content_height(int(_entries.size())) - VIEW.height());
+  return std::max(0.0, content_height(int(_entries.size())) + 2 * PAD - VIEW.height());
 }
 
 void PileViewer::set_scroll(double y) {
   _scroll = std::clamp(y, 0.0, max_scroll());
-  _content->setY(VIEW.top() - _scroll);
+  _content->setY(VIEW.top() + PAD - _scroll);
   update(_track().adjusted(-2, -2, 2, 2));
 }
 
@@ -160,7 +161,7 @@ QRectF PileViewer::_track() const {
 }
 
 QRectF PileViewer::_handle() const {
-  const double total = content_height(int(_entries.size()));
+  const double total = content_height(int(_entries.size())) + 2 * PAD;
   const QRectF t = _track();
   if (total <= VIEW.height()) return t;
   const double h = std::max(30.0, t.height() * VIEW.height() / total);

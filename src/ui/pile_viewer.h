@@ -32,7 +32,9 @@ class PileViewer : public QGraphicsObject {
   static constexpr QRectF SCREEN{0.0, 0.0, 1280.0, 720.0};
   static constexpr QRectF PANEL{110.0, 50.0, 1060.0, 620.0};
   // Where the grid shows, inside the panel.
-  static constexpr QRectF VIEW{150.0, 150.0, 980.0, 446.0};
+  static constexpr QRectF VIEW{130.0, 150.0, 1020.0, 446.0};
+  // Room around the grid for what stands out of the cards (cost gems).
+  static constexpr double PAD = 8.0;
 
   struct Entry {
     QString id;

@@ -1,4 +1,4 @@
-// quorne-battle-frame-bench [--out=DIR] [--frames=N] [--no-shots]
+// quorne-battle-frame-bench [--out=DIR] [--frames=N] [--no-shots] [--modes=warm,refresh,cold]
 //
 // Writes screenshots of the battle widgets into DIR (each widget alone at
 // twice its size, in the states it shows, and a mock full board at
@@ -271,10 +271,12 @@ int main(int argc, char** argv) {
   QString out = ".";
   int frames = 300;
   bool with_shots = true;
+  QStringList modes{"warm", "refresh", "cold"};
   for (const QString& arg : app.arguments().mid(1)) {
     if (arg.startsWith("--out=")) out = arg.mid(6);
     else if (arg.startsWith("--frames=")) frames = std::max(1, arg.mid(9).toInt());
     else if (arg == "--no-shots") with_shots = false;
+    else if (arg.startsWith("--modes=")) modes = arg.mid(8).split(',', Qt::SkipEmptyParts);
   }
   QDir().mkpath(out);
   const QString source = QStringLiteral(QUORNE_SOURCE_DIR);
@@ -293,15 +295,16 @@ int main(int argc, char** argv) {
     ok &= save(render(mock.scene(), QRectF(0, 0, 1280, 720), 2, Qt::black), out, "battle_board_2x.png");
   }
   time_frames(mock.scene(), 20, nullptr);  // the caches fill
-  const Figures warm = time_frames(mock.scene(), frames, nullptr);
-  const Figures refresh = time_frames(mock.scene(), frames, [&](int i) { mock.refresh(i + 1); });
-  const Figures cold = time_frames(mock.scene(), frames, [](int) { WidgetPaint::clear_cache(); });
-  const auto line = [frames](const char* mode, const Figures& f) {
+  const auto line = [frames](const QString& mode, const Figures& f) {
     std::printf("[FrameBench] %-7s 1280x720 full repaint: median %.3f ms, p90 %.3f ms, mean %.3f ms (%d frames)\n",
-                mode, f.median, f.p90, f.mean, frames);
+                qPrintable(mode), f.median, f.p90, f.mean, frames);
   };
-  line("warm", warm);
-  line("refresh", refresh);
-  line("cold", cold);
+  for (const QString& mode : modes) {
+    if (mode == "warm") line(mode, time_frames(mock.scene(), frames, nullptr));
+    else if (mode == "refresh")
+      line(mode, time_frames(mock.scene(), frames, [&](int i) { mock.refresh(i + 1); }));
+    else if (mode == "cold")
+      line(mode, time_frames(mock.scene(), frames, [](int) { WidgetPaint::clear_cache(); }));
+  }
   return ok ? 0 : 1;
 }
