@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/card_db.h"
+#include "core/cosmetics.h"
 #include "core/loc.h"
 #include "services/asset_table.h"
 #include "services/picture_cache.h"
@@ -122,6 +123,15 @@ CardView* CardView::setup(const QString& id, int uid, bool show_back) {
 void CardView::set_back_texture(const QPixmap& picture) {
   _back = picture;
   update();
+}
+
+QPixmap CardView::back_of_look(const nlohmann::json& look) {
+  // A look comes from other players: only ids of the catalogue make a path.
+  const nlohmann::json id =
+      look.is_object() && look.contains("card_back") ? look["card_back"] : nlohmann::json("default");
+  const std::string path = Cosmetics::card_back_texture(id);
+  return PictureCache::shared().texture(path.empty() ? AssetTable::ui("card_back")
+                                                     : QString::fromStdString(path));
 }
 
 void CardView::set_face_down(bool on) {

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QString>
+#include <nlohmann/json.hpp>
 
 namespace quorne {
 
@@ -58,6 +59,9 @@ class CardView : public QGraphicsWidget {
   // The card-back picture (a cosmetic back); a null picture keeps the
   // standard back assets/ui/card_back.png.
   void set_back_texture(const QPixmap& picture);
+  // The card-back picture of a look record's "card_back" (a cosmetic id);
+  // the standard back for the default, an unknown id or a missing field.
+  static QPixmap back_of_look(const nlohmann::json& look);
   void set_face_down(bool on);
   // Green playable glow, shown only while face up.
   void set_playable(bool on);

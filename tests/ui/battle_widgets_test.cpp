@@ -192,9 +192,13 @@ TEST_F(BattleWidgetTest, FaceDownCardsShowTheBackOfTheLook) {
   auto* card = (new CardView)->setup("", -1, true);
   scene.addItem(card);
   const QImage standard = render(card, QRectF(0, 0, 160, 224));
-  const QPixmap cosmetic(QString(QUORNE_SOURCE_DIR "/") +
-                         QString::fromStdString(Cosmetics::card_back_texture("aurore")));
-  ASSERT_FALSE(cosmetic.isNull());
+  const QPixmap standard_back = CardView::back_of_look(nlohmann::json::object());
+  for (const nlohmann::json& look : {nlohmann::json{{"card_back", "default"}},
+                                     nlohmann::json{{"card_back", "../../etc/passwd"}},
+                                     nlohmann::json{{"card_back", 12}}, nlohmann::json::array()})
+    EXPECT_EQ(CardView::back_of_look(look).cacheKey(), standard_back.cacheKey()) << look.dump();
+  const QPixmap cosmetic = CardView::back_of_look({{"card_back", "aurore"}});
+  ASSERT_NE(cosmetic.cacheKey(), standard_back.cacheKey());
   card->set_back_texture(cosmetic);
   const QImage styled = render(card, QRectF(0, 0, 160, 224));
   EXPECT_NE(standard, styled);
