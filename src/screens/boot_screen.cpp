@@ -1,5 +1,7 @@
 #include "screens/boot_screen.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -32,7 +34,7 @@ constexpr double PANEL_TOP = 330.0;
 constexpr double PANEL_WIDTH = 760.0;
 constexpr double BAR_WIDTH = 520.0;
 
-QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 void centre(QGraphicsWidget* w, double cx, double y) {
   w->resize(w->preferredSize());
@@ -73,7 +75,7 @@ void BootScreen::_build() {
   }
   _background = QPixmap::fromImage(img);
 
-  _title = UITheme::title_label(tr("QUORNE"), 72);
+  _title = UITheme::title_label(loc("QUORNE"), 72);
   _title->setParentItem(this);
   centre(_title, 640, 150);
   _version = UITheme::label(
@@ -82,7 +84,7 @@ void BootScreen::_build() {
   _version->setParentItem(this);
   centre(_version, 640, 150 + _title->size().height() + 4);
 
-  _status = UITheme::label(tr("Vérification des mises à jour..."), 20);
+  _status = UITheme::label(loc("Vérification des mises à jour..."), 20);
   _status->setParentItem(this);
   _status->set_alignment(Qt::AlignHCenter | Qt::AlignVCenter);
   _status->set_wrap_width(PANEL_WIDTH);
@@ -132,6 +134,17 @@ void BootScreen::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     QRectF crop((src.width() - r.width()) / 2, (src.height() - r.height()) / 2, r.width(), r.height());
     painter->drawPixmap(r, _background, crop);
   }
+  if (_status->isVisible() || _offer->isVisible() || _bar_back->isVisible()) {
+    // The panel behind the status, the progress bar and the offer.
+    double bottom = _status->pos().y() + _status->size().height();
+    if (_bar_back->isVisible()) bottom = std::max(bottom, _bar_back->pos().y() + 14);
+    if (_offer->isVisible()) bottom = std::max(bottom, _offer->pos().y() + _offer->boundingRect().height());
+    for (ThemeButton* b : {_update_button.data(), _offline_button.data(), _continue_button.data()})
+      if (b && b->isVisible()) bottom = std::max(bottom, b->pos().y() + b->size().height());
+    const QRectF panel(640 - PANEL_WIDTH / 2 - 24, PANEL_TOP - 16, PANEL_WIDTH + 48,
+                       bottom - PANEL_TOP + 32);
+    UITheme::paint_box(painter, panel, UITheme::flat_style(QColor(26, 18, 32, 215), UITheme::GOLD, 2, 8));
+  }
   if (_first_frame) {
     _first_frame = false;
     StartupTrace::mark("boot_first_frame");
@@ -176,7 +189,7 @@ void BootScreen::_handle(const QString& state) {
                 UITheme::LIGHT_TEXT);
     _menu_after(UP_TO_DATE_WAIT);
   } else if (state == "offline" || state == "error") {
-    _set_status(tr("Serveur de mise à jour injoignable.\nLancement en mode hors ligne..."),
+    _set_status(loc("Serveur de mise à jour injoignable.\nLancement en mode hors ligne..."),
                 UITheme::LIGHT_TEXT);
     _menu_after(OFFLINE_WAIT);
   } else if (state == "outdated") {
@@ -200,8 +213,8 @@ void BootScreen::_show_offer() {
   _set_status(updater->last_error, UITheme::RED);
   centre(_status, 640, PANEL_TOP);
   const double y = _offer->pos().y() + _offer->boundingRect().height() + 16;
-  _update_button = UITheme::button(tr("Mettre à jour"), 240);
-  _offline_button = UITheme::button(tr("Jouer hors ligne"), 240);
+  _update_button = UITheme::button(loc("Mettre à jour"), 240);
+  _offline_button = UITheme::button(loc("Jouer hors ligne"), 240);
   _update_button->setParentItem(this);
   _offline_button->setParentItem(this);
   _update_button->setPos(640 - 250, y);
@@ -279,7 +292,7 @@ void BootScreen::_ready_step() {
                   "au prochain lancement de la version exportée (ou mettez à jour les sources du projet).",
                   {_new_version().toStdString()})),
               UITheme::LIGHT_TEXT);
-  _continue_button = UITheme::button(tr("Continuer hors ligne"), 260);
+  _continue_button = UITheme::button(loc("Continuer hors ligne"), 260);
   _continue_button->setParentItem(this);
   centre(_continue_button, 640, _status->pos().y() + _status->size().height() + 24);
   connect(_continue_button, &ThemeButton::clicked, this, &BootScreen::_go_to_menu);
@@ -314,6 +327,7 @@ void BootScreen::_set_status(const QString& text, const QColor& color) {
   _status->set_color(color);
   _status->setVisible(!text.isEmpty());
   centre(_status, 640, PANEL_TOP);
+  update();  // the panel behind follows what is shown
 }
 
 void BootScreen::_set_progress(bool shown, double value) {

@@ -44,7 +44,7 @@ constexpr double BUTTON_ROW = 50.0;
 constexpr double RIGHT_X = 880.0;
 const QColor MUTED(0xc9, 0xb7, 0x9e);
 
-QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 // Buttons whose screens or panels come with their own work.
 bool available(int index) { return index == 0 || index == 2 || index == 7; }
@@ -104,11 +104,11 @@ void MainMenu::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
 }
 
 void MainMenu::_build_title() {
-  _title = UITheme::title_label(tr("QUORNE"), 72);
+  _title = UITheme::title_label(loc("QUORNE"), 72);
   _title->setParentItem(this);
   _title->resize(_title->preferredSize());
   _title->setPos(LEFT, 40);
-  auto* subtitle = UITheme::label(tr("Duel de cartes au cœur du Royaume"), 22, UITheme::LIGHT_TEXT);
+  auto* subtitle = UITheme::label(loc("Duel de cartes au cœur du Royaume"), 22, UITheme::LIGHT_TEXT);
   subtitle->setParentItem(this);
   subtitle->resize(subtitle->preferredSize());
   subtitle->setPos(LEFT + 4, 40 + _title->size().height() + 2);
@@ -131,7 +131,7 @@ void MainMenu::_build_title() {
 
 void MainMenu::_build_buttons() {
   for (int i = 0; i < BUTTON_COUNT; ++i) {
-    ThemeButton* b = UITheme::button(tr(BUTTONS[i]), int(BUTTON_WIDTH));
+    ThemeButton* b = UITheme::button(loc(BUTTONS[i]), int(BUTTON_WIDTH));
     b->setParentItem(this);
     b->setPos(LEFT, BUTTONS_TOP + i * BUTTON_ROW);
     b->setEnabled(available(i));
@@ -147,10 +147,10 @@ void MainMenu::_build_buttons() {
   connect(_levels, &LevelPicker::level_chosen, this, &MainMenu::launch);
   connect(_levels, &LevelPicker::back_requested, this, [this] { _show_levels(false); });
 
-  _quit = new IconButton("logout", tr("Quitter le jeu"), this);
+  _quit = new IconButton("logout", loc("Quitter le jeu"), this);
   _quit->setPos(16, Settings::BASE_HEIGHT - 72);
   connect(_quit, &IconButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-  _gear = new IconButton("gear", tr("Paramètres"), this);
+  _gear = new IconButton("gear", loc("Paramètres"), this);
   _gear->setPos(84, Settings::BASE_HEIGHT - 72);
   connect(_gear, &IconButton::clicked, this, [] { Services::pause_menu()->open(); });
 }
@@ -212,7 +212,7 @@ void MainMenu::_refresh_friends() {
     friends->set_text(QString::fromStdString(Loc::tf("Amis  ✉ %d", {unread})));
     friends->set_text_colors(UITheme::GOLD, UITheme::GOLD);
   } else {
-    friends->set_text(tr("Amis"));
+    friends->set_text(loc("Amis"));
     friends->set_text_colors(QColor(), QColor());
   }
 }

@@ -98,7 +98,11 @@ QString RulesPanel::keyword_list() {
 }
 
 QString RulesPanel::rules_bbcode() {
-  return QString::fromStdString(Loc::tf(RULES_TEXT, {keyword_list().toStdString()}));
+  QString text = QString::fromStdString(Loc::tf(RULES_TEXT, {keyword_list().toStdString()}));
+  // A centred title is a block of its own: one line break before it is
+  // already a blank line.
+  text.replace("\n\n[center]", "\n[center]");
+  return text;
 }
 
 RulesPanel::RulesPanel(QGraphicsItem* parent)
