@@ -28,6 +28,13 @@ class EndToEndTest : public test::GameFixture {
     for (double t = 0; t < max_ms && !done(); t += 100) advance(100);
     return done();
   }
+  // The button of an item's children with that (translated) caption.
+  static ThemeButton* button_captioned(QGraphicsItem* parent, const char* french) {
+    const QString caption = QString::fromStdString(Loc::t(french));
+    for (QGraphicsItem* child : parent->childItems())
+      if (auto* b = dynamic_cast<ThemeButton*>(child); b && b->isVisible() && b->text() == caption) return b;
+    return nullptr;
+  }
   QImage save(const char* file) {
     QImage img = app->window()->render_image();
     QDir().mkpath(QUORNE_BINARY_DIR "/tests/e2e");
@@ -57,7 +64,7 @@ TEST_F(EndToEndTest, LaunchMenuMatchAgainstTheComputerAndBack) {
   Services::time_scale()->set_speed_up_held(false);
   EXPECT_EQ(Services::settings()->local_ai_wins + Services::settings()->local_ai_losses, 1);
 
-  click(battle->game_over()->menu_button());
+  click(button_captioned(battle->game_over(), "Menu principal"));
   ASSERT_EQ(tag(), "main_menu");
   // A new menu, on its main buttons.
   EXPECT_FALSE(screen<MainMenu>()->level_choice_shown());
