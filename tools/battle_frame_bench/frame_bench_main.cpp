@@ -123,7 +123,7 @@ bool shots(const QString& dir) {
   }
   {
     // Minions: plain, damaged, buffed and ready, taunt, shield, asleep,
-    // a target, and a damaged taunt with a shield.
+    // a target, a damaged taunt with a shield, and one at the peak of a pulse.
     QGraphicsScene scene;
     std::vector<std::pair<Entity, bool>> states = {
         {minion(1, "chevalier"), false},
@@ -134,6 +134,7 @@ bool shots(const QString& dir) {
         {minion(6, "ecuyer"), false},
         {minion(7, "hydre", 0, 2), false},
         {minion(8, "templier", 1, 2), true},
+        {minion(9, "ogre"), false},
     };
     states[5].first.sleeping = true;
     states[7].first.shield = true;
@@ -146,6 +147,7 @@ bool shots(const QString& dir) {
       views.push_back(m);
     }
     views[6]->set_targetable(true);
+    views[8]->set_tint(1.0);  // a pulse at its brightest
     run_for(1500);
     for (MinionView* m : views) m->sleep_icon()->set_time(0.4);
     ok &= save(render(scene, QRectF(0, 0, 40 + states.size() * 150, 210), 2, SHEET_BG), dir,
@@ -188,8 +190,8 @@ bool shots(const QString& dir) {
   }
   {
     QGraphicsScene scene;
-    const char* ids[] = {"forge", "cimetiere", "autel_vie"};
-    for (int i = 0; i < 3; ++i) {
+    const char* ids[] = {"forge", "cimetiere", "autel_vie", "forge"};
+    for (int i = 0; i < 4; ++i) {
       Entity e;
       e.uid = i + 1;
       e.card = card_index(ids[i]);
@@ -197,11 +199,12 @@ bool shots(const QString& dir) {
       auto* v = (new EnchantView)->setup(e);
       v->setPos(30 + i * 110, 30);
       if (i == 2) v->set_targetable(true);
+      if (i == 3) v->set_tint(1.0);  // a pulse at its brightest
       v->glow_animation()->pause();
       v->set_glow(i == 1 ? EnchantView::GLOW_MIN : EnchantView::GLOW_MAX);
       scene.addItem(v);
     }
-    ok &= save(render(scene, QRectF(0, 0, 360, 148), 2, SHEET_BG), dir, "enchant_view_2x.png");
+    ok &= save(render(scene, QRectF(0, 0, 470, 148), 2, SHEET_BG), dir, "enchant_view_2x.png");
   }
   {
     QGraphicsScene scene;
