@@ -53,6 +53,7 @@ BattleScreen::BattleScreen(const BattleConfig& config, QGraphicsItem* parent)
   _overlay = new LayerItem(this);
   _overlay->setZValue(OVERLAY_Z);
   _presenter = new BattlePresenter(this, _overlay);
+  _layout->attach_overlay(_overlay);
   Services::audio()->play_music("battle");
   _controller->open();
 }
@@ -100,7 +101,7 @@ void BattleScreen::place_first_token(int first) {
                                                          {_controller->display_name(first).toStdString()})));
 }
 
-void BattleScreen::match_set_up() { _layout->sync(); }
+void BattleScreen::match_set_up() { _layout->refresh_heroes(); }
 
 void BattleScreen::refresh() {
   _input->refresh();
