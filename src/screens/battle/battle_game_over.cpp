@@ -1,52 +1,229 @@
 #include "screens/battle/battle_game_over.h"
 
+#include <cstdio>
+
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
+#include "services/audio.h"
+#include "services/net.h"
+#include "services/services.h"
+#include "services/settings.h"
 #include "services/ui_theme.h"
+#include "ui/markup.h"
 #include "ui/theme_button.h"
 
 namespace quorne {
 
-BattleGameOver::BattleGameOver(BattleController* c, int winner, QGraphicsItem* parent)
-    : QGraphicsObject(parent) {
+namespace {
+
+QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString trf(const char* french, std::initializer_list<FormatArg> args) {
+  return QString::fromStdString(Loc::tf(french, args));
+}
+
+constexpr double TITLE_H = 110, LINE_H = 40, BUTTON_H = 56, BUTTON_W = 240;
+
+}  // namespace
+
+BattleGameOver::BattleGameOver(BattleController* c, int winner, int stored_best, QGraphicsItem* parent)
+    : QGraphicsObject(parent), _c(c) {
   setAcceptedMouseButtons(Qt::AllButtons);
   const bool won = winner == c->me();
   const bool draw = winner == 2;
   const std::string opponent = c->display_name(c->opp()).toStdString();
-  _colour = UITheme::GOLD;
+  _title_colour = UITheme::GOLD;
+  _line_colour = UITheme::LIGHT_TEXT;
   if (c->gs.inferno >= 0) {
-    _title = QString::fromStdString(Loc::t("FIN DE L'INFERNO"));
-    _colour = QColor(0xff, 0x8a, 0x3a);
-    _line = QString::fromStdString(Loc::tf("Score : %d dégâts infligés", {c->gs.inferno_damage}));
+    const int score = c->gs.inferno_damage;
+    _title = tr("FIN DE L'INFERNO");
+    _title_colour = INFERNO;
+    _line = trf("Score : %d dégâts infligés", {score});
+    _line_colour = UITheme::GOLD;
+    // A score of 0 is never a record.
+    _new_record = score > stored_best && score > 0;
+    if (_new_record) {
+      _record = tr("Nouveau record personnel !");
+      _record_colour = UITheme::GREEN;
+    } else {
+      _record = trf("Record personnel : %d", {std::max(stored_best, score)});
+      _record_colour = UITheme::LIGHT_TEXT;
+    }
   } else if (draw) {
-    _title = QString::fromStdString(Loc::t("ÉGALITÉ"));
+    _title = tr("ÉGALITÉ");
   } else if (won) {
-    _title = QString::fromStdString(Loc::t("VICTOIRE !"));
-    _line = QString::fromStdString(Loc::tf("%s a été vaincu.", {opponent}));
+    _title = tr("VICTOIRE !");
+    _line = trf("%s a été vaincu.", {opponent});
   } else {
-    _title = QString::fromStdString(Loc::t("DÉFAITE..."));
-    _colour = UITheme::RED;
-    _line = QString::fromStdString(Loc::tf("Vous avez été vaincu par %s.", {opponent}));
+    _title = tr("DÉFAITE...");
+    _title_colour = UITheme::RED;
+    _line = trf("Vous avez été vaincu par %s.", {opponent});
   }
   if (c->mode() == "ai") {
-    _replay = UITheme::button(QString::fromStdString(Loc::t("Rejouer")), 240);
+    _replay = UITheme::button(tr("Rejouer"), int(BUTTON_W));
     _replay->setParentItem(this);
-    _replay->setGeometry(QRectF(520, 440, 240, 56));
     connect(_replay, &ThemeButton::clicked, this, &BattleGameOver::replay_pressed);
+  } else if (c->mode() == "host" || c->mode() == "client") {
+    Net* net = Services::net();
+    if (c->mode() == "client" || net->remote_peer_id != 0) {
+      _rematch = UITheme::button(tr("Revanche"), int(BUTTON_W));
+      _rematch->setParentItem(this);
+      connect(_rematch, &ThemeButton::clicked, this, &BattleGameOver::press_rematch);
+      if (net->rematch_remote) rematch_changed("ask");
+    }
   }
+  _menu = UITheme::button(tr("Menu principal"), int(BUTTON_W));
+  _menu->setParentItem(this);
+  connect(_menu, &ThemeButton::clicked, this, &BattleGameOver::menu_pressed);
+  _layout();
+
+  setOpacity(0);
+  auto* fade = new QPropertyAnimation(this, "opacity", this);
+  fade->setDuration(int(FADE_IN * 1000 / std::max(0.05, Services::settings()->anim_speed)));
+  fade->setEndValue(1.0);
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void BattleGameOver::_layout() {
+  // Title, then the lines that are there, then the button row, 18 px apart,
+  // centred on the screen as one column.
+  int lines = (_line.isEmpty() ? 0 : 1) + (_record.isEmpty() ? 0 : 1) + (_reward.isEmpty() ? 0 : 1);
+  const double rematch_h = (_rematch_text.isEmpty() && !_accept) ? 0 : GAP + LINE_H + (_accept ? GAP + BUTTON_H : 0);
+  const double height = TITLE_H + lines * (GAP + LINE_H) + GAP + BUTTON_H + rematch_h;
+  _rows_top = 360 - height / 2 + TITLE_H + lines * (GAP + LINE_H) + GAP;
+  std::vector<ThemeButton*> row;
+  for (ThemeButton* b : {_replay, _rematch, _menu})
+    if (b) row.push_back(b);
+  const double row_w = row.size() * BUTTON_W + (row.size() - 1) * BUTTON_GAP;
+  double x = 640 - row_w / 2;
+  for (ThemeButton* b : row) {
+    b->setGeometry(QRectF(x, _rows_top, BUTTON_W, BUTTON_H));
+    x += BUTTON_W + BUTTON_GAP;
+  }
+  const double answers_y = _rows_top + BUTTON_H + GAP + LINE_H + GAP;
+  if (_accept) _accept->setGeometry(QRectF(640 - BUTTON_W - BUTTON_GAP / 2, answers_y, BUTTON_W, BUTTON_H));
+  if (_decline) _decline->setGeometry(QRectF(640 + BUTTON_GAP / 2, answers_y, BUTTON_W, BUTTON_H));
+  update();
+}
+
+void BattleGameOver::add_reward(const nlohmann::json& reward) {
+  if (!reward.is_object()) return;
+  auto num = [&](const char* key) {
+    const auto it = reward.find(key);
+    return it != reward.end() && it->is_number() ? int(it->get<double>()) : 0;
+  };
+  const int gold = num("po") + num("bonus") + num("pass_po");
+  QStringList parts{trf("+%d PO", {gold})};
+  if (num("bonus") > 0) parts << trf("dont %d de 1re victoire du jour", {num("bonus")});
+  parts << trf("+%d XP de passe (niveau %d)", {num("xp"), num("level")});
+  _reward = parts.join(QStringLiteral("  ·  "));
+  _layout();
+}
+
+void BattleGameOver::press_rematch() {
+  if (!_rematch) return;
+  Services::net()->ask_rematch();
+  _rematch->setEnabled(false);
+  _rematch->set_text(tr("Demande envoyée..."));
+  _clear_rematch_row();
+  _rematch_text = trf("En attente de la réponse de %s...", {_c->display_name(_c->opp()).toStdString()});
+  _rematch_colour = QColor(0xc9, 0xb7, 0x9a);
+  _layout();
+}
+
+void BattleGameOver::_clear_rematch_row() {
+  _rematch_text.clear();
+  delete _accept;
+  delete _decline;
+  _accept = _decline = nullptr;
+}
+
+void BattleGameOver::rematch_changed(const QString& state) {
+  const std::string opponent = _c->display_name(_c->opp()).toStdString();
+  _clear_rematch_row();
+  Settings* settings = Services::settings();
+  if (state == "ask") {
+    if (settings->auto_accept) {
+      std::printf("[%s] revanche demandée par %s : acceptée\n",
+                  _c->display_name(_c->me()).toUtf8().constData(), opponent.c_str());
+      std::fflush(stdout);
+      Services::net()->accept_rematch();
+      _layout();
+      return;
+    }
+    Services::audio()->play_sfx("end_turn", 0.0);
+    _rematch_text = trf("%s propose une revanche !", {opponent});
+    _rematch_colour = UITheme::GOLD;
+    _accept = UITheme::button(tr("Accepter"), int(BUTTON_W));
+    _accept->setParentItem(this);
+    connect(_accept, &ThemeButton::clicked, this, [this] {
+      _clear_rematch_row();
+      _rematch_text = tr("Revanche acceptée : lancement...");
+      _rematch_colour = UITheme::GREEN;
+      if (_rematch) _rematch->setEnabled(false);
+      Services::net()->accept_rematch();
+      _layout();
+    });
+    _decline = UITheme::button(tr("Refuser"), int(BUTTON_W));
+    _decline->setParentItem(this);
+    connect(_decline, &ThemeButton::clicked, this, [this] {
+      _clear_rematch_row();
+      Services::net()->decline_rematch();
+      _layout();
+    });
+  } else if (state == "decline") {
+    _rematch_text = trf("%s a refusé la revanche.", {opponent});
+    _rematch_colour = UITheme::RED;
+    if (_rematch) {
+      _rematch->setEnabled(true);
+      _rematch->set_text(tr("Revanche"));
+    }
+  }
+  _layout();
+}
+
+void BattleGameOver::rematch_withdrawn() {
+  delete _rematch;
+  _rematch = nullptr;
+  _clear_rematch_row();
+  _rematch_text = trf("%s est parti : pas de revanche possible.", {_c->display_name(_c->opp()).toStdString()});
+  _rematch_colour = QColor(0xc9, 0xb7, 0x9a);
+  _layout();
 }
 
 void BattleGameOver::mousePressEvent(QGraphicsSceneMouseEvent* event) { event->accept(); }
 
 void BattleGameOver::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->fillRect(boundingRect(), QColor(0, 0, 0, 153));
-  UITheme::paint_text(p, QRectF(0, 220, 1280, 110), _title, UITheme::font_bold(84), _colour, 6, Qt::black,
+  int lines = (_line.isEmpty() ? 0 : 1) + (_record.isEmpty() ? 0 : 1) + (_reward.isEmpty() ? 0 : 1);
+  double y = _rows_top - GAP - lines * (GAP + LINE_H) - TITLE_H;
+  UITheme::paint_text(p, QRectF(0, y, 1280, TITLE_H), _title, UITheme::font_bold(84), _title_colour, 6, Qt::black,
                       Qt::AlignCenter);
-  UITheme::paint_text(p, QRectF(0, 340, 1280, 50), _line, UITheme::font(26), UITheme::LIGHT_TEXT, 4, Qt::black,
-                      Qt::AlignCenter);
+  y += TITLE_H + GAP;
+  auto line = [&](const QString& text, const QColor& colour) {
+    if (text.isEmpty()) return;
+    UITheme::paint_text(p, QRectF(0, y, 1280, LINE_H), text, UITheme::font(26), colour, 4, Qt::black,
+                        Qt::AlignCenter);
+    y += LINE_H + GAP;
+  };
+  line(_line, _line_colour);
+  // The rewards come third, after the title and the line under it.
+  if (!_reward.isEmpty()) {
+    const QFont f = UITheme::font(22);
+    const double w = QFontMetricsF(f).horizontalAdvance(_reward);
+    p->setPen(QPen(QColor(0x6a, 0x48, 0x10), 2));
+    p->setBrush(UITheme::GOLD);
+    p->drawEllipse(QPointF(640 - w / 2 - 20, y + LINE_H / 2), 10, 10);
+    UITheme::paint_text(p, QRectF(0, y, 1280, LINE_H), _reward, f, UITheme::GOLD, 3, Qt::black, Qt::AlignCenter);
+    y += LINE_H + GAP;
+  }
+  line(_record, _record_colour);
+  if (!_rematch_text.isEmpty())
+    UITheme::paint_text(p, QRectF(0, _rows_top + BUTTON_H + GAP, 1280, LINE_H), _rematch_text, UITheme::font(22),
+                        _rematch_colour, 3, Qt::black, Qt::AlignCenter);
 }
 
 }  // namespace quorne

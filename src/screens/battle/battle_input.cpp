@@ -1,122 +1,636 @@
 #include "screens/battle/battle_input.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
-#include <QPainter>
+#include <QKeyEvent>
 
+#include "core/card_db.h"
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
 #include "screens/battle/battle_layout.h"
+#include "screens/battle/draw_choice_overlay.h"
+#include "screens/battle/floating_text.h"
+#include "screens/battle/hand_layout.h"
+#include "screens/battle/targeting_arrow.h"
+#include "services/audio.h"
+#include "services/scaled_wait.h"
+#include "services/services.h"
+#include "services/settings.h"
 #include "services/ui_theme.h"
+#include "ui/card_view.h"
+#include "ui/enchant_view.h"
+#include "ui/hero_view.h"
+#include "ui/minion_view.h"
+#include "ui/pile_viewer.h"
 #include "ui/theme_button.h"
+#include "ui/widget_paint.h"
 
 namespace quorne {
 
 using nlohmann::json;
 
-BattleInput::BattleInput(BattleController* controller, BattleLayout* layout, QGraphicsItem* parent)
-    : QGraphicsObject(parent), _c(controller), _layout(layout) {
+namespace {
+
+QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+template <class List>
+bool has_uid(const List& list, int uid) {
+  return std::find(list.begin(), list.end(), uid) != list.end();
+}
+
+}  // namespace
+
+BattleInput::BattleInput(BattleController* controller, BattleLayout* layout, QGraphicsItem* parent,
+                         QGraphicsItem* overlay)
+    : QGraphicsObject(parent), _c(controller), _layout(layout), _overlay(overlay ? overlay : parent) {
+  // Under the board: only the clicks that no widget took arrive here.
+  setZValue(-1);
   setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
-  _end_turn = UITheme::button(QString::fromStdString(Loc::t("Fin du tour")), 200);
+  _end_turn = UITheme::button(tr("Fin du tour"), int(END_TURN_RECT.width()));
   _end_turn->setParentItem(parentItem());
-  _end_turn->setGeometry(QRectF(1054, 320, 200, 52));
-  _end_turn->setZValue(zValue() + 1);
+  _end_turn->setGeometry(END_TURN_RECT);
+  _end_turn->setZValue(3);
   connect(_end_turn, &ThemeButton::clicked, this, &BattleInput::end_turn_pressed);
+  _arrow = new TargetingArrow(_overlay);
+  _arrow->setZValue(5);
+
+  connect(_layout, &BattleLayout::hand_card_added, this, &BattleInput::_connect_hand_card);
+  connect(_layout, &BattleLayout::minion_added, this, &BattleInput::_connect_minion);
+  connect(_layout, &BattleLayout::enchant_added, this, &BattleInput::_connect_enchant);
+  connect(_layout, &BattleLayout::heroes_built, this, &BattleInput::_connect_heroes);
+  connect(_layout, &BattleLayout::deck_pile_pressed, this, &BattleInput::_on_deck);
+  // What the layout built before the input existed.
+  for (CardView* card : _layout->hand()) _connect_hand_card(card);
+  for (MinionView* m : _layout->minions()) _connect_minion(m);
+  _connect_heroes();
+  connect(Services::settings(), &Settings::settings_changed, this, [this] {
+    if (!Services::settings()->confirm_end_turn && _end_confirm) {
+      _end_confirm = false;
+      _style_end_turn();
+    }
+    _try_auto_end();
+  });
   refresh();
 }
 
+BattleInput::~BattleInput() {
+  if (_filtered_scene) _filtered_scene->removeEventFilter(this);
+}
+
+QVariant BattleInput::itemChange(GraphicsItemChange change, const QVariant& value) {
+  if (change == ItemSceneHasChanged) {
+    if (_filtered_scene) _filtered_scene->removeEventFilter(this);
+    _filtered_scene = scene();
+    if (_filtered_scene) _filtered_scene->installEventFilter(this);
+  }
+  return QGraphicsObject::itemChange(change, value);
+}
+
+// ---------------------------------------------------------------- refresh
+
 void BattleInput::refresh() {
-  if (!_c->can_act()) cancel_targeting();
-  _end_turn->setEnabled(_c->can_act());
-  const bool mine = _c->gs.is_set_up() && _c->gs.current == _c->me();
-  _end_turn->set_text(QString::fromStdString(Loc::t(mine ? "Fin du tour" : "Tour adverse")));
+  const bool act = _c->can_act();
+  const int me = _c->me();
+  GameState& gs = _c->gs;
+  if (!act) cancel_targeting();
+  if (!act && _layout->selected()) _layout->set_selected(nullptr);
+  _sync_widgets();
+  bool playable = false;
+  for (CardView* card : _layout->hand()) {
+    const bool ok = act && gs.can_play(me, card->hand_uid());
+    card->set_playable(ok);
+    const Card& rec = CardDB::get_card(card->card_id().toStdString());
+    card->set_cost_color(rec.cost <= gs.me(me).energy);
+    playable = playable || ok;
+  }
+  bool attack = false;
+  if (act && gs.current == me)
+    for (const Entity& m : gs.me(me).board) attack = attack || m.can_attack();
+  _any_action = act && (playable || attack);
+  _end_confirm = false;
+  _end_turn->setEnabled(act);
   _end_turn->setVisible(_c->mode() != "replay");
-  update();
+  _style_end_turn();
+  _try_auto_end();
+  _open_draw_choice();
+}
+
+void BattleInput::_sync_widgets() {
+  // Ready glows: the local seat's minions that may attack now.
+  const bool act = _c->can_act();
+  for (MinionView* view : _layout->minions()) {
+    const Entity* e = _c->gs.get_entity(view->uid());
+    if (!e) continue;
+    view->sync(*e, act && _layout->minion_seat(view->uid()) == _c->me() && e->can_attack());
+  }
+}
+
+void BattleInput::_style_end_turn() {
+  const bool mine = _c->gs.is_set_up() && _c->gs.current == _c->me();
+  if (_end_confirm) {
+    _end_turn->set_text(tr("Confirmer"));
+    _end_turn->set_text_colors(QColor(0xff, 0x8a, 0x7a), QColor(0xff, 0xb0, 0xa0));
+  } else {
+    _end_turn->set_text(mine ? tr("Fin du tour") : tr("Tour adverse"));
+    // Gold when the button may be pressed and nothing is left to do.
+    const bool glow = _end_turn->isEnabled() && !_any_action;
+    _end_turn->set_text_colors(glow ? UITheme::GOLD : UITheme::LIGHT_TEXT, UITheme::GOLD);
+  }
+}
+
+// --------------------------------------------------------------- widgets
+
+void BattleInput::_connect_hand_card(CardView* card) {
+  if (!card) return;
+  connect(card, &CardView::hovered, this, &BattleInput::_on_card_hovered, Qt::UniqueConnection);
+  connect(card, &CardView::pressed, this, &BattleInput::_on_card_pressed, Qt::UniqueConnection);
+  connect(card, &CardView::drag_moved, this, &BattleInput::_on_card_drag, Qt::UniqueConnection);
+  connect(card, &CardView::drag_released, this, &BattleInput::_on_card_released, Qt::UniqueConnection);
+}
+
+void BattleInput::_connect_minion(MinionView* view) {
+  if (!view) return;
+  connect(view, &MinionView::pressed, this, &BattleInput::_on_minion_pressed, Qt::UniqueConnection);
+}
+
+void BattleInput::_connect_enchant(EnchantView* view) {
+  if (!view) return;
+  connect(view, &EnchantView::pressed, this, &BattleInput::_on_enchant_pressed, Qt::UniqueConnection);
+}
+
+void BattleInput::_connect_heroes() {
+  for (int seat = 0; seat < 2; ++seat) {
+    HeroView* hero = _layout->hero(seat);
+    if (!hero) continue;
+    // Member slots: a unique connection needs one.
+    connect(hero, &HeroView::pressed, this, &BattleInput::_on_hero_pressed, Qt::UniqueConnection);
+    connect(hero, &HeroView::deck_pressed, this, &BattleInput::_on_hero_deck, Qt::UniqueConnection);
+    connect(hero, &HeroView::grave_pressed, this, &BattleInput::_on_hero_grave, Qt::UniqueConnection);
+  }
+}
+
+void BattleInput::_on_hero_pressed(HeroView* h) { _on_target_pressed(h->uid()); }
+void BattleInput::_on_hero_deck(HeroView* h) { _on_deck(h->player_index()); }
+void BattleInput::_on_hero_grave(HeroView* h) { _on_grave(h->player_index()); }
+void BattleInput::_on_enchant_pressed(EnchantView* v) { _on_target_pressed(v->uid()); }
+
+void BattleInput::_on_card_hovered(CardView* card, bool on) {
+  if (on) {
+    _layout->set_hovered(card);
+    Services::audio()->play_sfx("click", 0.2, -18);
+  } else if (_layout->hovered() == card) {
+    _layout->set_hovered(nullptr);
+  }
+}
+
+bool BattleInput::_playable(int hand_uid) const { return _c->can_act() && _c->gs.can_play(_c->me(), hand_uid); }
+
+void BattleInput::_on_card_pressed(CardView* card) {
+  if (!_c->can_act()) return;
+  if (targeting()) {
+    cancel_targeting();
+    return;
+  }
+  if (!_playable(card->hand_uid())) {
+    _say_why_not(card);
+    return;
+  }
+  if (_layout->selected() != card) {
+    Services::audio()->play_sfx("click", 0.1);
+    _layout->set_selected(card);
+    _message(tr("Cliquez à nouveau pour jouer (ou glissez-la sur le plateau)"),
+             _to_screen(card->mapToScene(QPointF(CardView::SIZE.width() / 2, -20))), FloatingText::HINT, 18);
+    return;
+  }
+  _layout->set_selected(nullptr);
+  _play_from_hand(card);
+}
+
+void BattleInput::_say_why_not(CardView* card) {
+  const GameState& gs = _c->gs;
+  const Player& me = gs.me(_c->me());
+  const Card& rec = CardDB::get_card(card->card_id().toStdString());
+  QString why;
+  if (rec.cost > me.energy) why = tr("Pas assez d'énergie !");
+  else if (rec.type == CardType::Minion) why = tr("Plateau plein !");
+  else if (rec.type == CardType::Enchantment)
+    why = QString::fromStdString(Loc::tf("Zone d'enchantements pleine (%d max) !", {MAX_ENCHANTS}));
+  else why = tr("Aucune cible valide !");
+  _message(why, _to_screen(card->mapToScene(QPointF(CardView::SIZE.width() / 2, 0))), FloatingText::REFUSAL, 22);
+}
+
+void BattleInput::_play_from_hand(CardView* card) {
+  const int uid = card->hand_uid();
+  if (!_playable(uid)) {
+    _say_why_not(card);
+    return;
+  }
+  const HandCard hc = _c->gs.hand_card(_c->me(), uid);
+  if (GameState::needs_target(hc.card)) {
+    const UidList t = _c->gs.valid_spell_targets(_c->me(), hc.card);
+    _aim_card = card;
+    _start_targeting(Aim::Spell, uid, std::vector<int>(t.begin(), t.end()));
+    return;
+  }
+  _c->submit(json{{"type", "play"}, {"hand_uid", uid}, {"target", -1}});
+}
+
+void BattleInput::_on_card_drag(CardView* card, QPointF at) {
+  const bool act = _c->can_act();
+  if (_layout->dragged() != card) {
+    // The first motion of a new drag.
+    _layout->set_selected(nullptr);
+    cancel_targeting();
+    _layout->set_dragged(card);
+    if (act) _layout->style_discard_zone(false);
+    if (act && _playable(card->hand_uid())) _layout->show_play_zone(card);
+  }
+  _drag_pos = at;
+  const bool over_discard = act && BattleLayout::DISCARD_RECT.contains(at);
+  card->setZValue(BattleLayout::DRAGGED_Z);
+  const double s = over_discard ? 0.4 : BattleLayout::hand_scale(int(_layout->hand().size()));
+  card->setScale(s);
+  card->setOpacity(over_discard ? 0.8 : 1.0);
+  // Centred on the pointer (the card scales about its bottom centre in the hand).
+  const QPointF origin = card->transformOriginPoint();
+  const QPointF centre_offset = origin + (QPointF(CardView::SIZE.width() / 2, CardView::SIZE.height() / 2) - origin) * s;
+  QGraphicsItem* layer = card->parentItem();
+  const QPointF local = layer ? layer->mapFromItem(parentItem(), at) : at;
+  card->setPos(local - centre_offset);
+  if (act) {
+    _layout->style_discard_zone(over_discard);
+    _layout->style_play_zone(!over_discard && at.y() < PLAY_LINE_Y && at.x() < BOARD_RIGHT);
+  }
+  // Reordering: below the board line and outside the discard zone.
+  if (at.y() >= PLAY_LINE_Y && !BattleLayout::DISCARD_RECT.contains(at)) {
+    const auto& hand = _layout->hand();
+    const int n = int(hand.size());
+    const double first_centre = HandLayout::left_x(0, n) + CardView::SIZE.width() / 2;
+    const int slot = std::clamp(int(std::lround((at.x() - first_centre) / HandLayout::spacing(n))), 0, n - 1);
+    const int place = int(std::find(hand.begin(), hand.end(), card) - hand.begin());
+    if (place < n && slot != place) _layout->move_hand_card(card, slot);
+  }
+}
+
+void BattleInput::_on_card_released(CardView* card) {
+  if (_layout->dragged() != card) {
+    _layout->layout_hand();
+    return;
+  }
+  _layout->set_dragged(nullptr);
+  _layout->hide_drag_zones();
+  card->setOpacity(1.0);
+  const QPointF p = _drag_pos;
+  const bool act = _c->can_act();
+  if (act && BattleLayout::DISCARD_RECT.contains(p)) {
+    _layout->layout_hand();
+    _c->submit(json{{"type", "discard"}, {"hand_uid", card->hand_uid()}});
+    return;
+  }
+  if (act && p.y() < PLAY_LINE_Y && p.x() < BOARD_RIGHT) {
+    _layout->layout_hand();
+    _play_from_hand(card);
+    return;
+  }
+  Services::audio()->play_sfx("card_draw", 0.1, -8);
+  _layout->layout_hand();
+}
+
+void BattleInput::_on_minion_pressed(MinionView* view) {
+  if (targeting()) {
+    _on_target_pressed(view->uid());
+    return;
+  }
+  if (!_c->can_act() || _layout->minion_seat(view->uid()) != _c->me()) return;
+  const Entity* m = _c->gs.get_entity(view->uid());
+  if (!m) return;
+  if (!m->can_attack()) {
+    QString why = m->attack <= 0          ? tr("0 attaque : ne peut pas attaquer.")
+                  : m->attacks_left <= 0 ? tr("Ce serviteur a déjà attaqué.")
+                                         : tr("Il vient d'arriver (Zzz).");
+    _message(why, _to_screen(view->center()), FloatingText::NOTE, 18);
+    return;
+  }
+  const UidList t = _c->gs.valid_attack_targets(view->uid());
+  _start_targeting(Aim::Attack, view->uid(), std::vector<int>(t.begin(), t.end()));
+}
+
+void BattleInput::_on_target_pressed(int uid) {
+  if (!_c->can_act() || !targeting()) return;
+  const Aim aim = _aim;
+  const int source = _source;
+  const bool valid = has_uid(_valid, uid);
+  cancel_targeting();
+  if (!valid) {
+    const Entity* e = _c->gs.get_entity(uid);
+    if (aim == Aim::Attack && e && e->owner == _c->opp()) {
+      const bool enchant = _layout->enchant(uid) != nullptr;
+      _message(enchant ? tr("Seule une carte de destruction peut le retirer") : tr("Provocation !"),
+               _layout->entity_center(uid), FloatingText::NOTE, enchant ? 16 : 20);
+    }
+    return;
+  }
+  if (aim == Aim::Attack) _c->submit(json{{"type", "attack"}, {"attacker", source}, {"defender", uid}});
+  else _c->submit(json{{"type", "play"}, {"hand_uid", source}, {"target", uid}});
+}
+
+void BattleInput::_on_deck(int seat) {
+  Services::audio()->play_sfx("click", 0.1);
+  const Player& pl = _c->gs.me(seat);
+  if (seat != _c->me()) {
+    QPointF at = _layout->entity_center(pl.hero.uid) + QPointF(0, 90);
+    _message(QString::fromStdString(Loc::tf("%d cartes dans sa bibliothèque", {int(pl.deck.size())})), at,
+             FloatingText::NOTE, 18);
+    return;
+  }
+  QStringList cards;
+  for (CardIndex c : pl.deck) cards << qs(card_key(c));
+  (new PileViewer(_overlay))
+      ->setup(tr("Votre bibliothèque"),
+              QString::fromStdString(Loc::tf("%s, triées par coût (l'ordre de pioche reste secret)",
+                                             {HandLayout::remaining_text(int(cards.size())).toStdString()})),
+              cards, true);
+}
+
+void BattleInput::_on_grave(int seat) {
+  Services::audio()->play_sfx("click", 0.1);
+  const Player& pl = _c->gs.me(seat);
+  QStringList cards;
+  for (CardIndex c : pl.graveyard) cards << qs(card_key(c));
+  const QString title = seat == _c->me() ? tr("Votre cimetière")
+                                         : QString::fromStdString(Loc::tf(
+                                               "Cimetière de %s", {_c->display_name(seat).toStdString()}));
+  const QString sub = cards.isEmpty()
+                          ? tr("Aucune carte pour l'instant.")
+                          : QString::fromStdString(Loc::tf("%s, de la plus récente à la plus ancienne",
+                                                           {HandLayout::count_text(int(cards.size())).toStdString()}));
+  (new PileViewer(_overlay))->setup(title, sub, cards, false);
+}
+
+// ------------------------------------------------------------- targeting
+
+void BattleInput::_start_targeting(Aim aim, int source, std::vector<int> valid) {
+  _aim = aim;
+  _source = source;
+  _valid = std::move(valid);
+  _layout->set_targeting(true);
+  _set_marks(true);
+  _arrow->set_colour(aim == Aim::Attack ? TargetingArrow::ATTACK : TargetingArrow::SPELL);
+  _update_arrow(_pointer);
+  _arrow->show();
 }
 
 void BattleInput::cancel_targeting() {
+  if (_aim != Aim::None) _set_marks(false);
   _aim = Aim::None;
   _source = -1;
+  _aim_card = nullptr;
   _valid.clear();
-  update();
+  _layout->set_targeting(false);
+  _arrow->hide();
+}
+
+void BattleInput::_set_marks(bool on) {
+  for (int uid : _valid) {
+    if (MinionView* m = _layout->minion(uid)) m->set_targetable(on);
+    else if (EnchantView* e = _layout->enchant(uid)) e->set_targetable(on);
+    else
+      for (int seat = 0; seat < 2; ++seat)
+        if (HeroView* h = _layout->hero(seat); h && h->uid() == uid) h->set_targetable(on);
+  }
+}
+
+QPointF BattleInput::_arrow_start() const {
+  if (_aim == Aim::Attack) return _layout->entity_center(_source);
+  if (_aim_card) {
+    const QPointF top = _aim_card->mapToScene(QPointF(CardView::SIZE.width() / 2, 0));
+    return _to_screen(top) + QPointF(0, 20);
+  }
+  return {640, 600};
+}
+
+int BattleInput::_target_under(QPointF p) const {
+  for (int uid : _valid) {
+    QRectF r;
+    if (MinionView* m = _layout->minion(uid)) r = QRectF(m->center() - QPointF(50, 62), QSizeF(100, 124));
+    else if (EnchantView* e = _layout->enchant(uid)) r = QRectF(e->center() - QPointF(35, 44), QSizeF(70, 88));
+    else r = QRectF(_layout->entity_center(uid) - QPointF(60, 60), QSizeF(120, 120));
+    if (r.contains(p)) return uid;
+  }
+  return -1;
+}
+
+void BattleInput::_update_arrow(QPointF pointer) {
+  _pointer = pointer;
+  if (!targeting()) return;
+  _arrow->set_ends(_arrow_start(), pointer);
+  _arrow->set_on_target(_target_under(pointer) >= 0);
+}
+
+// ------------------------------------------------------------------ keys
+
+bool BattleInput::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != _filtered_scene) return false;
+  if (!isVisible() || !parentItem() || !parentItem()->isVisible()) return false;
+  if (event->type() == QEvent::GraphicsSceneMouseMove) {
+    auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
+    _update_arrow(_to_screen(m->scenePos()));
+    return false;
+  }
+  if (event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::KeyPress) {
+    if (_first_stage(event)) return true;
+    if (event->type() == QEvent::KeyPress) return _second_stage(static_cast<QKeyEvent*>(event));
+  }
+  return false;
+}
+
+bool BattleInput::_first_stage(QEvent* event) {
+  const KeyBindings& keys = Services::settings()->key_bindings();
+  bool cancel = false;
+  if (event->type() == QEvent::GraphicsSceneMousePress)
+    cancel = static_cast<QGraphicsSceneMouseEvent*>(event)->button() == Qt::RightButton;
+  auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+  if (key) cancel = keys.matches("pause", *key);
+  if (cancel && _layout->selected() && !targeting()) {
+    _layout->set_selected(nullptr);
+    return true;
+  }
+  const bool in_text = _chat_has_focus && _chat_has_focus();
+  if (key && key->key() == Qt::Key_Tab && !key->isAutoRepeat() && _choice && !in_text) {
+    _choice->toggle_peek();
+    return true;
+  }
+  if (cancel && targeting()) {
+    cancel_targeting();
+    return true;
+  }
+  return false;
+}
+
+bool BattleInput::_second_stage(QKeyEvent* key) {
+  // The chat input keeps its own keys.
+  if (_chat_has_focus && _chat_has_focus()) return false;
+  const KeyBindings& keys = Services::settings()->key_bindings();
+  if (keys.matches("open_chat", *key)) {
+    if (_open_chat) _open_chat();
+    return true;
+  }
+  if (keys.matches("end_turn", *key)) {
+    if (!key->isAutoRepeat()) end_turn_pressed();
+    return true;
+  }
+  if (key->key() == Qt::Key_V && !key->isAutoRepeat() && _choice) {
+    _choice->toggle_peek();
+    return true;
+  }
+  if (key->key() >= Qt::Key_1 && key->key() <= Qt::Key_3 && !key->isAutoRepeat() && _choice &&
+      _choice->choice_visible()) {
+    const int i = key->key() - Qt::Key_1;
+    if (i < _choice->count()) pick_option(i);
+    return true;
+  }
+  return false;
+}
+
+void BattleInput::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  const BattleHit hit = _layout->hit(_to_screen(event->scenePos()));
+  if (hit.kind == BattleHit::Keep || hit.kind == BattleHit::Mulligan) {
+    decide_hand(hit.kind == BattleHit::Keep);
+    return;
+  }
+  // The empty board.
+  cancel_targeting();
+  _layout->set_selected(nullptr);
+  if (scene() && scene()->focusItem()) scene()->focusItem()->clearFocus();
+}
+
+void BattleInput::board_clicked(QPointF at, Qt::MouseButton button) {
+  if (button == Qt::RightButton) {
+    if (_layout->selected() && !targeting()) _layout->set_selected(nullptr);
+    else cancel_targeting();
+    return;
+  }
+  const BattleHit hit = _layout->hit(at);
+  switch (hit.kind) {
+    case BattleHit::Option:
+      _open_draw_choice();
+      pick_option(hit.index);
+      return;
+    case BattleHit::Keep: decide_hand(true); return;
+    case BattleHit::Mulligan: decide_hand(false); return;
+    case BattleHit::HandCard:
+      if (CardView* card = _layout->hand_card(hit.uid)) _on_card_pressed(card);
+      return;
+    case BattleHit::Minion:
+      if (MinionView* m = _layout->minion(hit.uid)) _on_minion_pressed(m);
+      return;
+    case BattleHit::Hero:
+    case BattleHit::Enchant: _on_target_pressed(hit.uid); return;
+    case BattleHit::None: break;
+  }
+  cancel_targeting();
+  _layout->set_selected(nullptr);
+}
+
+// -------------------------------------------------------- choices, turn
+
+void BattleInput::_open_draw_choice() {
+  if (_choice) {
+    const PendingChoice& pending = _c->gs.pending_choice;
+    if (!pending.is_draw_choice() || pending.player != _c->me()) {
+      // Chosen (or the match ended): the overlay goes.
+      _choice->deleteLater();
+      _choice = nullptr;
+    } else if (_choice->picked() && _c->can_choose()) {
+      // The pick was refused (a guest whose host said no): pick again.
+      _choice->set_picked(false);
+    }
+  }
+  if (!_c->can_choose() || _choice) return;
+  cancel_targeting();
+  std::vector<QString> ids;
+  std::vector<bool> playable;
+  const Player& me = _c->gs.me(_c->me());
+  for (CardIndex c : _c->gs.pending_choice.options) {
+    ids.push_back(qs(card_key(c)));
+    playable.push_back(CardDB::card(c).cost <= me.max_energy);
+  }
+  _choice = new DrawChoiceOverlay(ids, playable, parentItem());
+  connect(_choice, &DrawChoiceOverlay::option_pressed, this, &BattleInput::pick_option);
+}
+
+void BattleInput::pick_option(int index) {
+  if (!_c->can_choose() || !_choice || _choice->picked()) return;
+  if (index < 0 || index >= _choice->count()) return;
+  _choice->set_picked(true);
+  Services::audio()->play_sfx("card_play", 0.05, -4);
+  _c->submit(json{{"type", "choose"}, {"index", index}});
+}
+
+void BattleInput::decide_hand(bool keep) {
+  if (!_c->can_decide_hand()) return;
+  _c->submit(json{{"type", keep ? "keep" : "mulligan"}});
 }
 
 void BattleInput::end_turn_pressed() {
   if (!_c->can_act()) return;
   cancel_targeting();
+  if (Services::settings()->confirm_end_turn && _any_action && !_end_confirm) {
+    _end_confirm = true;
+    _style_end_turn();
+    Services::audio()->play_sfx("click", 0.1);
+    _message(tr("Il vous reste des actions !"), END_TURN_RECT.center() - QPointF(0, 44), QColor(0xff, 0xcf, 0x6b),
+             18);
+    _confirm_lapse(_c->gs.turn_number, ++_confirm_serial);
+    return;
+  }
+  _end_confirm = false;
   _c->submit(json{{"type", "end_turn"}});
 }
 
-void BattleInput::mousePressEvent(QGraphicsSceneMouseEvent* event) {
-  event->accept();
-  board_clicked(event->pos(), event->button());
+QCoro::Task<> BattleInput::_confirm_lapse(int turn, int serial) {
+  QPointer<BattleInput> self = this;
+  co_await ScaledWait::seconds(CONFIRM_LAPSE);
+  if (!self || !self->_end_confirm || self->_confirm_serial != serial || self->_c->gs.turn_number != turn) co_return;
+  self->_end_confirm = false;
+  self->_style_end_turn();
 }
 
-void BattleInput::board_clicked(QPointF at, Qt::MouseButton button) {
-  if (button == Qt::RightButton) {
-    cancel_targeting();
-    return;
-  }
-  const BattleHit hit = _layout->hit(at);
-  GameState& gs = _c->gs;
-  const int me = _c->me();
-  if (hit.kind == BattleHit::Option) {
-    if (_c->can_choose()) _c->submit(json{{"type", "choose"}, {"index", hit.index}});
-    return;
-  }
-  if (hit.kind == BattleHit::Keep || hit.kind == BattleHit::Mulligan) {
-    if (_c->can_decide_hand())
-      _c->submit(json{{"type", hit.kind == BattleHit::Keep ? "keep" : "mulligan"}});
-    return;
-  }
-  if (!_c->can_act()) return;
-  if (_aim != Aim::None) {
-    const bool valid = std::find(_valid.begin(), _valid.end(), hit.uid) != _valid.end() &&
-                       (hit.kind == BattleHit::Hero || hit.kind == BattleHit::Minion ||
-                        hit.kind == BattleHit::Enchant);
-    const Aim aim = _aim;
-    const int source = _source;
-    cancel_targeting();
-    if (!valid) return;
-    if (aim == Aim::Attack) _c->submit(json{{"type", "attack"}, {"attacker", source}, {"defender", hit.uid}});
-    else _c->submit(json{{"type", "play"}, {"hand_uid", source}, {"target", hit.uid}});
-    return;
-  }
-  if (hit.kind == BattleHit::HandCard) {
-    if (!gs.can_play(me, hit.uid)) return;
-    CardIndex card = gs.hand_card(me, hit.uid).card;
-    if (GameState::needs_target(card)) {
-      UidList targets = gs.valid_spell_targets(me, card);
-      _aim = Aim::Spell;
-      _source = hit.uid;
-      _valid.assign(targets.begin(), targets.end());
-      update();
-      return;
-    }
-    _c->submit(json{{"type", "play"}, {"hand_uid", hit.uid}, {"target", -1}});
-    return;
-  }
-  if (hit.kind == BattleHit::Minion && hit.seat == me) {
-    const Entity* m = gs.get_entity(hit.uid);
-    if (!m || !m->can_attack()) return;
-    UidList targets = gs.valid_attack_targets(hit.uid);
-    _aim = Aim::Attack;
-    _source = hit.uid;
-    _valid.assign(targets.begin(), targets.end());
-    update();
-  }
+void BattleInput::_try_auto_end() {
+  if (!Services::settings()->auto_end_turn || _c->mode() == "replay" || _auto_end_pending) return;
+  if (!_c->can_act() || _any_action || _c->autoplay() || _layout->dragged() || targeting()) return;
+  _auto_end_countdown();
 }
 
-void BattleInput::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
-  // The valid targets of the aim in progress, framed in red.
-  if (_aim == Aim::None) return;
-  p->setPen(QPen(QColor(255, 80, 60), 3));
-  p->setBrush(QColor(255, 60, 40, 30));
-  for (int uid : _valid) {
-    QPointF c = _layout->entity_center(uid);
-    p->drawRoundedRect(QRectF(c - QPointF(58, 66), QSizeF(116, 132)), 8, 8);
-  }
+QCoro::Task<> BattleInput::_auto_end_countdown() {
+  QPointer<BattleInput> self = this;
+  _auto_end_pending = true;
+  const int turn = _c->gs.turn_number;
+  co_await ScaledWait::seconds(AUTO_END_WAIT);
+  if (!self) co_return;
+  self->_auto_end_pending = false;
+  BattleController* c = self->_c;
+  if (!Services::settings()->auto_end_turn || c->gs.turn_number != turn || !c->can_act() || self->_any_action ||
+      self->_layout->dragged() || self->targeting())
+    co_return;
+  self->_message(tr("Fin du tour automatique"), END_TURN_RECT.center() - QPointF(0, 44), FloatingText::NOTE, 16);
+  c->submit(json{{"type", "end_turn"}});
+}
+
+void BattleInput::_message(const QString& text, QPointF at, const QColor& colour, int size) {
+  _last_message = text;
+  FloatingText::show(_overlay, text, at, colour, size);
+}
+
+QPointF BattleInput::_to_screen(QPointF scene_point) const {
+  return parentItem() ? parentItem()->mapFromScene(scene_point) : scene_point;
 }
 
 }  // namespace quorne

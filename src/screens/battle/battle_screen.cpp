@@ -9,6 +9,7 @@
 #include <QBrush>
 
 #include "app/game/screen_manager.h"
+#include "screens/main_menu.h"
 #include "core/loc.h"
 #include "fx/fx3d.h"
 #include "screens/battle/battle_coin_toss.h"
@@ -44,14 +45,16 @@ BattleScreen::BattleScreen(const BattleConfig& config, QGraphicsItem* parent)
     : Screen("battle", parent), _config(config) {
   _controller = std::make_unique<BattleController>(config, this);
   _layout = new BattleLayout(_controller.get(), this);
-  _input = new BattleInput(_controller.get(), _layout, this);
-  _input->setZValue(1);
-  _side = new BattleSidePanel(this);
-  _side->setZValue(2);
   _fx = new Fx3D(this);
   _fx->setZValue(FX_Z);
   _overlay = new LayerItem(this);
   _overlay->setZValue(OVERLAY_Z);
+  _input = new BattleInput(_controller.get(), _layout, this, _overlay);
+  _side = new BattleSidePanel(_controller.get(), this);
+  _side->setZValue(2);
+  _input->set_chat_focus_check([side = _side] { return side->chat_has_focus(); });
+  _input->set_open_chat([side = _side] { side->open_chat(); });
+  _connect_services();
   _presenter = new BattlePresenter(this, _overlay);
   _layout->attach_overlay(_overlay);
   Services::audio()->play_music("battle");
@@ -124,40 +127,90 @@ void BattleScreen::action_refused() {
   log_line("[color=#d9434b]" + QString::fromStdString(Loc::t("Action refusée")) + "[/color]");
 }
 
-void BattleScreen::rematch_withdrawn() {}
+void BattleScreen::rematch_withdrawn() {
+  if (_game_over) _game_over->rematch_withdrawn();
+}
+
+void BattleScreen::_connect_services() {
+  Net* net = Services::net();
+  connect(net, &Net::chat_received, this, [this](const QString& sender, const QString& text) {
+    _side->chat_line(sender, text, false);
+  });
+  connect(net, &Net::rematch_changed, this, [this](const QString& state) {
+    if (_game_over) _game_over->rematch_changed(state);
+  });
+  connect(Services::lobby(), &Lobby::reward_received, this, [this](const nlohmann::json& reward) {
+    if (_controller->autoplay()) {
+      std::printf("[%s] RÉCOMPENSE : %s\n", _controller->display_name(_controller->me()).toUtf8().constData(),
+                  reward.dump().c_str());
+      std::fflush(stdout);
+    }
+    // A reward before the end screen exists is not this match's.
+    if (_game_over) _game_over->add_reward(reward);
+  });
+}
 
 void BattleScreen::show_game_over(int winner) {
   BattleController* c = _controller.get();
   c->mark_game_over();
+  _input->cancel_targeting();
+  _side->stop_clock();
   refresh();
+  Settings* settings = Services::settings();
+  Net* net = Services::net();
   const bool won = winner == c->me();
   const bool draw = winner == 2;
+  // The end screen compares with the best stored before this match.
+  const int stored_best = settings->inferno_best;
   if (c->mode() == "ai") {
     if (!draw) {
-      if (won) Services::settings()->mark_ai_beaten(c->level());
+      if (won) settings->mark_ai_beaten(c->level());
       Services::lobby()->report_ai_result(won, c->result_details());
     }
-    if (c->gs.inferno >= 0) Services::settings()->set_inferno_best(c->gs.inferno_damage);
+  } else if ((c->mode() == "host" || c->mode() == "client") && net->transport == "relay") {
+    Services::lobby()->report_pvp_result(draw ? "draw" : winner == 0 ? "host" : "guest", c->result_details());
   }
   Services::lobby()->live_end();
   const char* end = draw ? Loc::key("égalité") : won ? Loc::key("victoire !") : Loc::key("défaite.");
   log_line(QString::fromStdString(Loc::tf("[color=#f2c14e]Fin de la partie : %s[/color]", {Loc::t(end)})));
   Services::audio()->play_music(won ? "victory" : "defeat", false, 0.1);
-  _game_over = new BattleGameOver(c, winner, _overlay);
+  _game_over = new BattleGameOver(c, winner, stored_best, _overlay);
+  if (c->mode() == "ai" && c->gs.inferno >= 0) settings->set_inferno_best(c->gs.inferno_damage);
   connect(_game_over, &BattleGameOver::replay_pressed, this, [this] {
     BattleConfig again = _config;
     again.level = _controller->level();
     Services::screens()->change(new BattleScreen(again));
   });
-  Services::net()->games_played += 1;
-  if (Services::settings()->quit_after_game) {
+  connect(_game_over, &BattleGameOver::menu_pressed, this, [] {
+    Services::net()->close();
+    if (ScreenManager* screens = Services::screens()) screens->change(new MainMenu());
+  });
+  if (won) {
+    // The fireworks show above the end screen.
+    _fx->setZValue(OVERLAY_Z + 10);
+    _fx->fireworks(8);
+  }
+  net->games_played += 1;
+  const QByteArray me = c->display_name(c->me()).toUtf8();
+  if (settings->auto_rematch && net->is_online() && net->games_played == 1) {
+    std::printf("[%s] FIN DE LA PARTIE 1 : demande de revanche\n", me.constData());
+    std::fflush(stdout);
+    _auto_rematch_later();
+    return;
+  }
+  if (settings->quit_after_game) {
     const char* result = draw ? "égalité" : won ? "victoire" : "défaite";
-    std::printf("[%s] FIN DE PARTIE : %s | tours %d | PV %d / %d\n",
-                c->display_name(c->me()).toUtf8().constData(), result, c->gs.turn_number,
+    std::printf("[%s] FIN DE PARTIE : %s | tours %d | PV %d / %d\n", me.constData(), result, c->gs.turn_number,
                 c->gs.me(0).hero.health, c->gs.me(1).hero.health);
     std::fflush(stdout);
     _quit_later();
   }
+}
+
+QCoro::Task<> BattleScreen::_auto_rematch_later() {
+  QPointer<BattleScreen> self = this;
+  co_await ScaledWait::seconds(1.0);
+  if (self && self->_game_over) self->_game_over->press_rematch();
 }
 
 QCoro::Task<> BattleScreen::_quit_later() {

@@ -25,11 +25,12 @@ class Fx3D;
 //   BattleController  modes, seats, opening, queue, computer, autoplay
 //   BattlePresenter   the events of each action (present, banner)
 //   BattleLayout      the board drawn from the state, hit tests
-//   BattleInput       clicks and the end-turn button -> submit
+//   BattleInput       clicks, drags, keys, targeting, end of turn -> submit
 //   BattleSidePanel   log and chat
 //   BattleCoinToss    the opening's coin toss
 //   BattleGameOver    the end of the match
-// Drawing order inside the screen: layout 0, input 1, side panel 2, the 3D
+// Drawing order inside the screen: input -1 (under the board: the clicks
+// no widget took), layout 0, side panel 2, end-turn button 3, the 3D
 // effects 50, the overlay 60 (coin toss, banner, game over).
 //
 // Opened by the main menu (or any caller) as
@@ -77,6 +78,8 @@ class BattleScreen : public Screen, public BattleView {
 
  private:
   QCoro::Task<> _quit_later();
+  QCoro::Task<> _auto_rematch_later();
+  void _connect_services();
 
   BattleConfig _config;
   std::unique_ptr<BattleController> _controller;

@@ -1,0 +1,109 @@
+#include "screens/battle/draw_choice_overlay.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+
+#include "core/loc.h"
+#include "services/audio.h"
+#include "services/services.h"
+#include "services/ui_theme.h"
+#include "ui/card_view.h"
+#include "ui/theme_button.h"
+
+namespace quorne {
+
+namespace {
+
+QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+
+// The small panel shown while the player looks at the board.
+class PeekPanel : public QGraphicsObject {
+ public:
+  using QGraphicsObject::QGraphicsObject;
+  QRectF boundingRect() const override { return {300, 8, 680, 44}; }
+  void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+    p->setPen(QPen(UITheme::GOLD, 2));
+    p->setBrush(QColor(12, 8, 16, 220));
+    p->drawRoundedRect(boundingRect(), 8, 8);
+    UITheme::paint_text(p, boundingRect(), tr("Consultation du plateau : choisissez ensuite votre carte."),
+                        UITheme::font(18), UITheme::LIGHT_TEXT, 2, Qt::black, Qt::AlignCenter);
+  }
+};
+
+}  // namespace
+
+QPointF DrawChoiceOverlay::option_center(int i, int n) {
+  const double w = CardView::SIZE.width() * CARD_SCALE;
+  const double row = n * w + (n - 1) * GAP;
+  return {640 - row / 2 + w / 2 + i * (w + GAP), ROW_Y};
+}
+
+DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const std::vector<bool>& playable,
+                                     QGraphicsItem* parent)
+    : QGraphicsObject(parent) {
+  setZValue(Z);
+  setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+  const int n = int(options.size());
+  for (int i = 0; i < n; ++i) {
+    auto* card = (new CardView(this))->setup(options[size_t(i)]);
+    card->set_playable(i < int(playable.size()) && playable[size_t(i)]);
+    card->setTransformOriginPoint(CardView::SIZE.width() / 2, CardView::SIZE.height() / 2);
+    card->setScale(CARD_SCALE);
+    const QPointF c = option_center(i, n);
+    card->setPos(c - QPointF(CardView::SIZE.width() / 2, CardView::SIZE.height() / 2));
+    connect(card, &CardView::pressed, this, [this, i] { emit option_pressed(i); });
+    connect(card, &CardView::hovered, this, [card](CardView*, bool on) {
+      card->setScale(on ? HOVER_SCALE : CARD_SCALE);
+      if (on) Services::audio()->play_sfx("click", 0.2, -16);
+    });
+    _cards.push_back(card);
+  }
+  _peek_button = UITheme::button(tr("Voir le plateau (Tab)"), 230);
+  _peek_button->setParentItem(this);
+  _peek_button->setGeometry(QRectF(12, 340, 230, 52));
+  _peek_button->setToolTip(tr("Masque le choix pour consulter votre main et le plateau (touche Tab ou V)."));
+  connect(_peek_button, &ThemeButton::clicked, this, &DrawChoiceOverlay::toggle_peek);
+
+  // The peek layer is a sibling so that it stays visible while the choice
+  // (this item and its cards) is hidden.
+  _peek_panel = new PeekPanel(parentItem());
+  _peek_panel->setZValue(Z);
+  _peek_panel->hide();
+  _back_button = UITheme::button(tr("Revenir au choix (Tab)"), 230);
+  _back_button->setParentItem(_peek_panel);
+  _back_button->setGeometry(QRectF(12, 340, 230, 52));
+  connect(_back_button, &ThemeButton::clicked, this, &DrawChoiceOverlay::toggle_peek);
+  connect(this, &QObject::destroyed, _peek_panel, [panel = _peek_panel] { delete panel; });
+  Services::audio()->play_sfx("card_draw");
+}
+
+void DrawChoiceOverlay::toggle_peek() {
+  _peeking = !_peeking;
+  Services::audio()->play_sfx("click", 0.1);
+  setVisible(!_peeking);
+  _peek_panel->setVisible(_peeking);
+}
+
+QRectF DrawChoiceOverlay::boundingRect() const { return {0, 0, 1280, 720}; }
+
+void DrawChoiceOverlay::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  // The dim takes the board's clicks while the choice shows.
+  event->accept();
+}
+
+void DrawChoiceOverlay::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  p->fillRect(boundingRect(), QColor(0, 0, 0, 184));
+  UITheme::paint_text(p, QRectF(0, 120, 1280, 60), tr("Choisissez une carte"), UITheme::font_bold(40),
+                      UITheme::GOLD, 4, Qt::black, Qt::AlignCenter);
+  UITheme::paint_text(p, QRectF(0, 176, 1280, 32), tr("Les autres retournent au fond de votre deck."),
+                      UITheme::font(20), UITheme::LIGHT_TEXT, 2, Qt::black, Qt::AlignCenter);
+  const int n = count();
+  for (int i = 0; i < n; ++i) {
+    const QPointF c = option_center(i, n);
+    const double below = c.y() + CardView::SIZE.height() * CARD_SCALE / 2 + 14;
+    UITheme::paint_text(p, QRectF(c.x() - 40, below, 80, 32), QString("[%1]").arg(i + 1), UITheme::font_bold(24),
+                        UITheme::GOLD, 3, Qt::black, Qt::AlignCenter);
+  }
+}
+
+}  // namespace quorne

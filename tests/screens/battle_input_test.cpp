@@ -1,0 +1,225 @@
+// The local player's input on the real battle screen, offscreen: every
+// action starts as a synthesized mouse or key event on the view, and each
+// test checks the state that results.
+#include <gtest/gtest.h>
+
+#include "battle_input_support.h"
+#include "screens/battle/floating_text.h"
+#include "screens/battle/targeting_arrow.h"
+
+namespace quorne {
+namespace {
+
+using test::BattleDriver;
+using test::BattleGame;
+
+class BattleInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Services::time_scale()->set_speed_up_held(true);
+    d.open();
+    ASSERT_TRUE(d.reach_my_turn());
+    ASSERT_TRUE(d.c->can_act());
+  }
+  void TearDown() override { Services::time_scale()->set_speed_up_held(false); }
+
+  int first_hand_uid() { return d.me().hand[0].uid; }
+
+  BattleGame game;
+  BattleDriver d{game};
+};
+
+TEST_F(BattleInputTest, DraggingAMinionOntoTheBoardPlaysIt) {
+  d.set_hand({"milicien"});
+  const int uid = first_hand_uid();
+  CardView* card = d.hand_view(uid);
+  ASSERT_NE(card, nullptr);
+  const size_t board = d.me().board.size();
+  d.drag(d.centre(card), QPointF(640, 380));
+  d.settle();
+  ASSERT_EQ(d.me().board.size(), board + 1);
+  EXPECT_EQ(d.me().board[board].card_id(), "milicien");
+  EXPECT_TRUE(d.c->gs.hand_card(d.c->me(), uid).empty());
+}
+
+TEST_F(BattleInputTest, DroppingBelowTheBoardLineReturnsTheCard) {
+  d.set_hand({"milicien"});
+  const int uid = first_hand_uid();
+  const size_t actions = d.c->record().size();
+  d.drag(d.centre(d.hand_view(uid)), QPointF(200, 690));
+  d.settle();
+  EXPECT_EQ(d.c->record().size(), actions);
+  EXPECT_FALSE(d.c->gs.hand_card(d.c->me(), uid).empty());
+}
+
+TEST_F(BattleInputTest, DraggingOntoTheDiscardZoneDiscards) {
+  d.set_hand({"milicien"});
+  const int uid = first_hand_uid();
+  const size_t grave = d.me().graveyard.size();
+  d.drag(d.centre(d.hand_view(uid)), BattleLayout::DISCARD_RECT.center());
+  d.settle();
+  EXPECT_TRUE(d.c->gs.hand_card(d.c->me(), uid).empty());
+  EXPECT_EQ(d.me().graveyard.size(), grave + 1);
+}
+
+TEST_F(BattleInputTest, ASpellIsAimedByTwoClicksThenATarget) {
+  d.set_hand({"boule_feu"});
+  const int uid = first_hand_uid();
+  BattleInput* input = d.screen->input();
+  d.click(d.hand_view(uid));
+  EXPECT_FALSE(input->targeting()) << "the first click only selects";
+  EXPECT_EQ(d.screen->layout()->selected(), d.hand_view(uid));
+  d.click(d.hand_view(uid));
+  ASSERT_TRUE(input->targeting());
+  EXPECT_EQ(input->aim(), BattleInput::Aim::Spell);
+  EXPECT_TRUE(input->arrow()->isVisible());
+  EXPECT_EQ(input->arrow()->colour(), TargetingArrow::SPELL);
+
+  HeroView* foe = d.hero(d.c->opp());
+  d.move(foe->center());
+  EXPECT_TRUE(input->arrow()->on_target());
+  d.shot("battle_arrow_valid.png");
+  d.move(QPointF(900, 330));
+  EXPECT_FALSE(input->arrow()->on_target());
+  d.shot("battle_arrow_invalid.png");
+
+  const int health = d.foe().hero.health;
+  d.click(foe->center());
+  d.settle();
+  EXPECT_FALSE(input->targeting());
+  EXPECT_EQ(d.foe().hero.health, health - 5);
+}
+
+TEST_F(BattleInputTest, AnUnplayableCardSaysWhyAndIsNotSelected) {
+  d.set_hand({"boule_feu"});
+  d.me().energy = 0;
+  d.screen->refresh();
+  const int uid = first_hand_uid();
+  d.click(d.hand_view(uid));
+  EXPECT_EQ(d.screen->layout()->selected(), nullptr);
+  EXPECT_FALSE(d.screen->input()->targeting());
+  EXPECT_EQ(d.screen->input()->last_message(), QString::fromStdString(Loc::t("Pas assez d'énergie !")));
+}
+
+TEST_F(BattleInputTest, ARightClickCancelsTheTargetingWithoutAnAction) {
+  d.set_hand({"boule_feu"});
+  const int uid = first_hand_uid();
+  const size_t actions = d.c->record().size();
+  d.click(d.hand_view(uid));
+  d.click(d.hand_view(uid));
+  ASSERT_TRUE(d.screen->input()->targeting());
+  d.click(QPointF(640, 330), Qt::RightButton);
+  EXPECT_FALSE(d.screen->input()->targeting());
+  EXPECT_FALSE(d.screen->input()->arrow()->isVisible());
+  d.settle();
+  EXPECT_EQ(d.c->record().size(), actions);
+  EXPECT_FALSE(d.c->gs.hand_card(d.c->me(), uid).empty());
+}
+
+TEST_F(BattleInputTest, EscapeCancelsTheTargetingBeforeTheMenu) {
+  d.set_hand({"boule_feu"});
+  const int uid = first_hand_uid();
+  d.click(d.hand_view(uid));
+  d.click(d.hand_view(uid));
+  ASSERT_TRUE(d.screen->input()->targeting());
+  d.key(Qt::Key_Escape);
+  EXPECT_FALSE(d.screen->input()->targeting());
+  EXPECT_EQ(Services::screens()->current(), d.screen);
+}
+
+TEST_F(BattleInputTest, AMinionAttacksThroughTheArrow) {
+  d.set_hand({"milicien"});
+  d.drag(d.centre(d.hand_view(first_hand_uid())), QPointF(640, 380));
+  d.settle();
+  ASSERT_FALSE(d.me().board.empty());
+  Entity& m = d.me().board[0];
+  // Woken up by the fixture, as if a turn had passed.
+  m.sleeping = false;
+  m.attacks_left = 1;
+  d.screen->refresh();
+  MinionView* view = d.screen->layout()->minion(m.uid);
+  ASSERT_NE(view, nullptr);
+  d.click(view);
+  ASSERT_TRUE(d.screen->input()->targeting());
+  EXPECT_EQ(d.screen->input()->aim(), BattleInput::Aim::Attack);
+  const int health = d.foe().hero.health;
+  const int attack = m.attack;
+  d.click(d.hero(d.c->opp())->center());
+  d.settle();
+  EXPECT_EQ(d.foe().hero.health, health - attack);
+}
+
+TEST_F(BattleInputTest, ASleepingMinionSaysWhy) {
+  d.set_hand({"milicien"});
+  d.drag(d.centre(d.hand_view(first_hand_uid())), QPointF(640, 380));
+  d.settle();
+  ASSERT_FALSE(d.me().board.empty());
+  d.click(d.screen->layout()->minion(d.me().board[0].uid));
+  EXPECT_FALSE(d.screen->input()->targeting());
+  EXPECT_EQ(d.screen->input()->last_message(), QString::fromStdString(Loc::t("Il vient d'arriver (Zzz).")));
+}
+
+TEST_F(BattleInputTest, EndingTheTurnWithActionsLeftAsksForAConfirmation) {
+  Services::settings()->confirm_end_turn = true;
+  d.set_hand({"milicien"});
+  BattleInput* input = d.screen->input();
+  ASSERT_TRUE(input->any_action());
+  const int turn = d.c->gs.turn_number;
+  d.key(Qt::Key_Space);
+  EXPECT_TRUE(input->end_confirm());
+  EXPECT_EQ(input->end_turn_button()->text(), QString::fromStdString(Loc::t("Confirmer")));
+  EXPECT_EQ(d.c->gs.turn_number, turn);
+  // The request lapses after 4 s.
+  d.run_until([] { return false; }, 30);
+  BattleGame::step(4200.0 / Services::time_scale()->scale());
+  EXPECT_FALSE(input->end_confirm());
+  // Asked and confirmed: the turn ends.
+  d.key(Qt::Key_Space);
+  ASSERT_TRUE(input->end_confirm());
+  d.click(input->end_turn_button());
+  d.run_until([&] { return d.c->gs.turn_number != turn; });
+  EXPECT_NE(d.c->gs.current, d.c->me());
+}
+
+TEST_F(BattleInputTest, TheDrawChoiceIsPickedWithKeyTwoAndTabPeeksAtTheBoard) {
+  // End the turn (confirmed) and wait for the next draw choice.
+  Services::settings()->confirm_end_turn = false;
+  d.key(Qt::Key_Space);
+  ASSERT_TRUE(d.run_until([&] { return d.c->can_choose() && d.screen->input()->draw_choice(); }, 8000));
+  DrawChoiceOverlay* choice = d.screen->input()->draw_choice();
+  const auto options = d.c->gs.pending_choice.options;
+  ASSERT_GE(options.size(), 2u);
+  d.shot("battle_draw_choice.png");
+  d.key(Qt::Key_Tab);
+  EXPECT_TRUE(choice->peeking());
+  const size_t hand = d.me().hand.size();
+  d.key(Qt::Key_2);  // hidden: nothing
+  EXPECT_TRUE(d.c->can_choose());
+  d.key(Qt::Key_Tab);
+  EXPECT_TRUE(choice->choice_visible());
+  d.key(Qt::Key_2);
+  d.settle();
+  ASSERT_EQ(d.me().hand.size(), hand + 1);
+  EXPECT_EQ(d.me().hand.back().card, options[1]);
+  EXPECT_EQ(d.screen->input()->draw_choice(), nullptr);
+}
+
+// The opening's keep-or-change box, answered by a click.
+TEST(BattleInputOpening, TheMulliganBoxChangesTheHand) {
+  BattleGame game;
+  Services::time_scale()->set_speed_up_held(true);
+  BattleDriver d{game};
+  d.open(1, 0, 11);
+  ASSERT_TRUE(d.run_until([&] { return d.c->can_decide_hand(); }, 4000));
+  d.shot("battle_mulligan.png");
+  const size_t grave = d.me().graveyard.size();
+  const size_t hand = d.me().hand.size();
+  d.click(BattleLayout::mulligan_rect().center());
+  d.settle();
+  EXPECT_FALSE(d.c->can_decide_hand());
+  EXPECT_EQ(d.me().graveyard.size(), grave + hand);
+  Services::time_scale()->set_speed_up_held(false);
+}
+
+}  // namespace
+}  // namespace quorne
