@@ -57,12 +57,13 @@ SeasonBox::SeasonBox(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   _coin = new GoldCoin(9, this);
   _coin->setPos(12, 88);
   _gold->setPos(36, 87);
-  _next->setPos(12, 110);
+  _next->setPos(12, 126);
   _connect->setPos(12, 40);
   // The season pass panel comes with its own work.
   _pass = UITheme::button(q(Loc::t("Voir le passe")), 160);
   _pass->setParentItem(this);
-  _pass->setPos(WIDTH - _pass->size().width() - 10, HEIGHT - _pass->size().height() - 8);
+  // Beside the gold, above the next-reward line, which may take two lines.
+  _pass->setPos(WIDTH - _pass->size().width() - 10, 80);
   _pass->setEnabled(false);
 
   connect(Services::lobby(), &Lobby::profile_changed, this, &SeasonBox::refresh);
