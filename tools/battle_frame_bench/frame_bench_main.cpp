@@ -1,4 +1,4 @@
-// quorne-battle-frame-bench [--out=DIR] [--frames=N] [--no-shots] [--modes=warm,refresh,cold]
+// quorne-battle-frame-bench [--out=DIR] [--frames=N] [--no-shots] [--modes=warm,refresh,lift,cold]
 //
 // Writes screenshots of the battle widgets into DIR (each widget alone at
 // twice its size, in the states it shows, and a mock full board at
@@ -7,6 +7,8 @@
 // median, 90th percentile and mean of each mode:
 //   warm     nothing changed since the previous frame (pictures cached);
 //   refresh  every widget given new values first (as after an action);
+//   lift     one hand card at a scale never seen before (a card rising
+//            under the pointer: its face is drawn again at that scale);
 //   cold     the picture cache emptied first (every face, text and
 //            reduced picture drawn again from scratch).
 // Run it from a Release build for figures worth quoting.
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -274,7 +277,7 @@ int main(int argc, char** argv) {
   QString out = ".";
   int frames = 300;
   bool with_shots = true;
-  QStringList modes{"warm", "refresh", "cold"};
+  QStringList modes{"warm", "refresh", "lift", "cold"};
   for (const QString& arg : app.arguments().mid(1)) {
     if (arg.startsWith("--out=")) out = arg.mid(6);
     else if (arg.startsWith("--frames=")) frames = std::max(1, arg.mid(9).toInt());
@@ -306,7 +309,15 @@ int main(int argc, char** argv) {
     if (mode == "warm") line(mode, time_frames(mock.scene(), frames, nullptr));
     else if (mode == "refresh")
       line(mode, time_frames(mock.scene(), frames, [&](int i) { mock.refresh(i + 1); }));
-    else if (mode == "cold")
+    else if (mode == "lift") {
+      CardView* card = mock.hand()[5];
+      const double rest = card->scale();
+      line(mode, time_frames(mock.scene(), frames, [card](int i) {
+        const double f = std::fmod(0.5 + i * 0.6180339887, 1.0);
+        card->setScale(0.46 + 0.84 * f);
+      }));
+      card->setScale(rest);
+    } else if (mode == "cold")
       line(mode, time_frames(mock.scene(), frames, [](int) { WidgetPaint::clear_cache(); }));
   }
   return ok ? 0 : 1;
