@@ -259,6 +259,36 @@ TEST_F(PresenterFixture, AttackWithoutWidgetStillLogsAndPurgeOfNothingPauses) {
   EXPECT_NEAR(took, BattlePresenter::PURGE_WAIT, 0.04);
 }
 
+TEST_F(PresenterFixture, QuickSetUpShowsNoFlyInNorDrawLinesButTheFirstBanner) {
+  const int lines = int(screen->side_panel()->log().size());
+  const int effects = screen->fx()->started();
+  Event draw{EventKind::Draw};
+  draw.player = 0;
+  draw.uid = 950;
+  draw.card = any_minion();
+  Event turn{EventKind::TurnStart};
+  turn.player = 0;
+  turn.turn = 1;
+  bool presented = false;
+  QObject::connect(p, &BattlePresenter::list_finished, p, [&] { presented = true; }, Qt::SingleShotConnection);
+  auto task = p->present({draw, turn}, true);
+  // The card is in the hand at once, opaque; the banner shows.
+  ASSERT_NE(l->hand_card(950), nullptr);
+  EXPECT_EQ(l->hand_card(950)->opacity(), 1.0);
+  ASSERT_NE(p->banner_label(), nullptr);
+  EXPECT_EQ(p->banner_label()->text(), "Votre tour");
+  test::BattleGame::run_until([&] { return presented; }, 400, 10);
+  EXPECT_EQ(screen->fx()->started(), effects);
+  for (int i = lines; i < screen->side_panel()->log().size(); ++i)
+    EXPECT_FALSE(screen->side_panel()->log()[i].contains("piochez")) << screen->side_panel()->log()[i].toStdString();
+  // Not quick: the same draw flies in and writes its line.
+  Event again = draw;
+  again.uid = 951;
+  present({again});
+  EXPECT_EQ(screen->fx()->started(), effects + 1);
+  EXPECT_TRUE(screen->side_panel()->log().last().contains("piochez"));
+}
+
 TEST_F(PresenterFixture, GameOverStopsTheListAndOpensTheEndScreenLater) {
   Event over{EventKind::GameOver};
   over.winner = 0;

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -253,14 +254,23 @@ void BattleLayout::_build_sort_bar() {
       {"health", Loc::key("PV"), Loc::key("Par points de vie (les sorts à la fin)")},
       {"attack", Loc::key("Attaque"), Loc::key("Par attaque (les sorts à la fin)")},
   };
+  // Right-aligned on the screen's edge, each button as wide as its text.
+  std::vector<double> widths;
+  const QFontMetricsF metrics(UITheme::font(12));
+  double total = 0;
+  for (const Key& k : keys) {
+    widths.push_back(std::ceil(metrics.horizontalAdvance(tr(k.text))) + 12);
+    total += widths.back() + 3;
+  }
+  double x = 1277 - total;
   auto* label = UITheme::label(tr("Main :"), 14, UITheme::LIGHT_TEXT, 2);
   label->setParentItem(_controls_layer);
-  label->setGeometry(QRectF(1040, 682, 50, 26));
-  label->set_alignment(Qt::AlignVCenter | Qt::AlignLeft);
-  double x = 1090;
-  for (const Key& k : keys) {
+  label->setGeometry(QRectF(x - 52, 682, 50, 26));
+  label->set_alignment(Qt::AlignVCenter | Qt::AlignRight);
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    const Key& k = keys[i];
     const QString key = k.key;
-    auto* b = new ClickArea(QRectF(x, 684, 44, 24), [this, key] {
+    auto* b = new ClickArea(QRectF(x, 684, widths[i], 24), [this, key] {
       Services::audio()->play_sfx("click", 0.1);
       set_hand_sort(key);
     }, _controls_layer);
@@ -271,7 +281,7 @@ void BattleLayout::_build_sort_bar() {
     text->setGeometry(b->rect());
     text->setAcceptedMouseButtons(Qt::NoButton);
     _sort_buttons[key] = b;
-    x += 46;
+    x += widths[i] + 3;
   }
   _style_sort_bar();
 }
@@ -800,7 +810,7 @@ void BattleLayout::_sync_enemy_hand() {
   layout_enemy_hand();
 }
 
-// --- the choices drawn above the hand -----------------------------------------------
+// --- the mulligan box, drawn above the hand -----------------------------------------------
 
 void BattleLayout::paint_choices(QPainter* p) const {
   const GameState& gs = _c->gs;
@@ -821,44 +831,7 @@ void BattleLayout::paint_choices(QPainter* p) const {
     UITheme::paint_text(p, mulligan_rect(), tr("Changer de main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2,
                         Qt::black, Qt::AlignCenter);
   }
-  if (_c->can_choose()) {
-    p->fillRect(QRectF(0, 0, 1280, 720), QColor(0, 0, 0, 184));
-    UITheme::paint_text(p, QRectF(0, 120, 1280, 50), tr("Choisissez une carte"), UITheme::font_bold(32),
-                        UITheme::GOLD, 4, Qt::black, Qt::AlignCenter);
-    int n = int(gs.pending_choice.options.size());
-    for (int i = 0; i < n; ++i) {
-      QRectF r = option_rect(i, n);
-      const Card& c = CardDB::card(gs.pending_choice.options[i]);
-      _paint_card(p, qs(c.id), r, c.cost <= gs.me(_c->me()).max_energy);
-      UITheme::paint_text(p, QRectF(r.x(), r.bottom() + 4, r.width(), 24), QString("[%1]").arg(i + 1),
-                          UITheme::font_bold(18), UITheme::GOLD, 2, Qt::black, Qt::AlignCenter);
-    }
-  }
-}
-
-void BattleLayout::_paint_card(QPainter* p, const QString& id, const QRectF& r, bool playable) const {
-  const Card& card = CardDB::get_card(id.toStdString());
-  const double s = r.width() / CARD_SIZE.width();
-  p->save();
-  p->translate(r.topLeft());
-  p->scale(s, s);
-  if (playable) {
-    p->setPen(QPen(QColor(0x5f, 0xd0, 0x68), 4));
-    p->setBrush(Qt::NoBrush);
-    p->drawRoundedRect(QRectF(-5, -5, 170, 234), 12, 12);
-  }
-  QPixmap art = Services::card_db()->card_art(id);
-  p->drawPixmap(QRectF(8, 28, 144, 112), art, art.rect());
-  QPixmap frame = Services::card_db()->texture(card.type == CardType::Minion ? "assets/ui/card_frame_minion.png"
-                                                                             : "assets/ui/card_frame_spell.png");
-  p->drawPixmap(QRectF(0, 0, 160, 224), frame, frame.rect());
-  QString name = QString::fromStdString(card.name);
-  UITheme::paint_text(p, QRectF(28, 4, 128, 22), name, UITheme::font_bold(name.size() > 16 ? 12 : 14),
-                      UITheme::LIGHT_TEXT, 2, Qt::black, Qt::AlignCenter);
-  p->setPen(UITheme::LIGHT_TEXT);
-  p->setFont(UITheme::font(card.text.size() > 36 ? 11 : 12));
-  p->drawText(QRectF(14, 144, 132, 58), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(card.text));
-  p->restore();
+  // The draw choice has its own overlay (input).
 }
 
 }  // namespace quorne

@@ -172,7 +172,8 @@ class BattleLayout : public QGraphicsObject {
 
   QRectF boundingRect() const override { return {0, 0, 1280, 720}; }
   void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-  // The mulligan box and the draw choice (drawn above the hand).
+  // The mulligan box (drawn above the hand; the draw choice has its own
+  // overlay).
   void paint_choices(QPainter* p) const;
 
  signals:
@@ -198,7 +199,6 @@ class BattleLayout : public QGraphicsObject {
   void _sync_enchants(int seat);
   void _sync_hand();
   void _sync_enemy_hand();
-  void _paint_card(QPainter* p, const QString& id, const QRectF& r, bool playable) const;
   QPixmap _back(int seat) const;
 
   BattleController* _c;

@@ -64,6 +64,7 @@ class BattlePresenter : public QObject {
   void shown_health_change(int uid, int delta);
   void set_inferno_score(int value = -1);
   OutlinedLabel* inferno_label() const { return _inferno; }
+  OutlinedLabel* banner_label() const { return _banner; }
 
   // Lists presented so far; the events of the current one presented so far.
   int presented() const { return _presented; }
