@@ -116,6 +116,7 @@ CardView* CardView::setup(const QString& id, int uid, bool show_back) {
   _hand_uid = uid;
   _face_down = show_back;
   _face = face_of(id);
+  _face_language = Loc::language();
   update();
   return this;
 }
@@ -189,9 +190,15 @@ void CardView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
     const QPixmap back =
         _back.isNull() ? PictureCache::shared().texture(AssetTable::ui("card_back")) : _back;
     WidgetPaint::picture(p, CARD, back);
-  } else if (!_face.name.isEmpty()) {
-    WidgetPaint::cached(p, CARD.adjusted(-10, -10, 10, 10), _face_key(),
-                        [this](QPainter* q) { _paint_face(q); });
+  } else if (!_card_id.isEmpty()) {
+    if (_face_language != Loc::language()) {
+      // The language changed since: the face reads the translated record again.
+      _face = face_of(_card_id);
+      _face_language = Loc::language();
+    }
+    if (!_face.name.isEmpty())
+      WidgetPaint::cached(p, CARD.adjusted(-10, -10, 10, 10), _face_key(),
+                          [this](QPainter* q) { _paint_face(q); });
   }
   if (_selected) {
     p->save();

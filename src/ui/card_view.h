@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace quorne {
 
@@ -131,6 +132,7 @@ class CardView : public QGraphicsWidget {
   QPointF _press_pos;
   QPixmap _back;
   Face _face;
+  std::string _face_language;  // the language the face was made in
 };
 
 }  // namespace quorne

@@ -19,6 +19,7 @@
 #include "core/card_db.h"
 #include "core/card_text.h"
 #include "core/cosmetics.h"
+#include "core/loc.h"
 #include "services/animation_clock.h"
 #include "services/asset_path.h"
 #include "services/time_scale.h"
@@ -166,6 +167,26 @@ TEST_F(BattleWidgetTest, CardTextSizesShrinkForLongNamesAndTexts) {
   const CardView::Face griffon = CardView::face_of("griffon");
   EXPECT_LE(griffon.name_size, 12);
   EXPECT_LE(QFontMetricsF(UITheme::font_bold(griffon.name_size)).horizontalAdvance(griffon.name), 122.0);
+}
+
+TEST_F(BattleWidgetTest, ACardShownAgainAfterALanguageSwitchReadsTheNewLanguage) {
+  auto* card = (new CardView)->setup("golem");
+  scene.addItem(card);
+  EXPECT_EQ(card->face().type_line, "Serviteur");
+  const QImage french = render(card, QRectF(0, 0, 160, 224));
+  Loc::load_translations([](const std::string&) -> std::optional<std::string> {
+    return R"({"Serviteur": "Minion", "Golem runique": "Rune golem"})";
+  });
+  Loc::set_language("en");
+  CardDB::localize();
+  const QImage english = render(card, QRectF(0, 0, 160, 224));
+  EXPECT_EQ(card->face().type_line, "Minion");
+  EXPECT_EQ(card->face().name, "Rune golem");
+  EXPECT_NE(english, french);
+  Loc::reset();
+  CardDB::localize();
+  render(card, QRectF(0, 0, 160, 224));
+  EXPECT_EQ(card->face().name, "Golem runique");
 }
 
 TEST_F(BattleWidgetTest, AFaceDownCardNeverGlows) {
