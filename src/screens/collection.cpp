@@ -8,6 +8,7 @@
 #include "core/card_db.h"
 #include "core/card_text.h"
 #include "core/loc.h"
+#include "fx/fx3d.h"
 #include "screens/main_menu.h"
 #include "services/audio.h"
 #include "services/card_db_service.h"
@@ -140,6 +141,34 @@ void Collection::_build() {
   _preview = UITheme::button(loc("Aperçu de l'effet 3D"), 260);
   _preview->setParentItem(this);
   _preview->setPos(DETAIL_X + (404 - _preview->size().width()) / 2, 652);
+  connect(_preview, &ThemeButton::clicked, this, [this] { play_preview(); });
+  _fx = new Fx3D(this);
+  _fx->setZValue(50);  // above the grid and the pane
+}
+
+QCoro::Task<> Collection::play_preview() {
+  QPointer<Collection> self(this);
+  const QString name = visual_effect(_selected);
+  if (name.isEmpty() || !_preview->isEnabled()) co_return;
+  _preview->setEnabled(false);
+  // From the upper right of the list towards points spread across the grid.
+  const QPointF source(GRID_X + GRID_W - 90, GRID_Y + 50);
+  const std::vector<QPointF> spread = {{GRID_X + 150, GRID_Y + 260}, {GRID_X + 405, GRID_Y + 300},
+                                       {GRID_X + 660, GRID_Y + 260}};
+  const QPointF middle(GRID_X + GRID_W / 2, GRID_Y + GRID_H / 2);
+  if (name == "frost" || name == "dragon_fire") {
+    co_await _fx->play_card_fx(name, name == "frost" ? middle : source, spread);
+  } else if (name == "heal" || name == "buff" || name == "summon") {
+    co_await _fx->play_card_fx(name, source, {source});
+  } else if (name == "shield") {
+    co_await _fx->shield_pop(source);
+  } else if (name == "draw") {
+    co_await _fx->draw_cards(source, QPointF(source.x(), GRID_Y + GRID_H - 40), 2);
+  } else {
+    co_await _fx->play_card_fx(name, source, {middle});
+  }
+  if (!self) co_return;
+  _preview->setEnabled(true);
 }
 
 QString Collection::fold(const QString& text) {
@@ -266,7 +295,6 @@ void Collection::_show_detail() {
   for (OutlinedLabel* l : {_name, _stats, _deck}) l->resize(l->preferredSize());
   _details->set_markup(details_markup(_selected));
   _details_scroll->scroll_to(0);
-  // The preview plays on the 3D effects layer, which comes with its own work.
   _preview->setVisible(!visual_effect(_selected).isEmpty());
 }
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include "app/game/screen.h"
 
 class QGraphicsProxyWidget;
@@ -13,6 +15,7 @@ class QLineEdit;
 namespace quorne {
 
 class CardView;
+class Fx3D;
 class OutlinedLabel;
 class RichText;
 class ScrollBox;
@@ -64,6 +67,10 @@ class Collection : public Screen {
   QString detail_stats() const;
   QString detail_deck() const;
   QString detail_markup() const;
+  Fx3D* fx() const { return _fx; }
+  // Plays the selected card's visual effect on the screen's effects layer;
+  // the button stays disabled until it is over.
+  QCoro::Task<> play_preview();
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -91,6 +98,7 @@ class Collection : public Screen {
   OutlinedLabel* _deck = nullptr;
   RichText* _details = nullptr;
   ScrollBox* _details_scroll = nullptr;
+  Fx3D* _fx = nullptr;
 };
 
 }  // namespace quorne

@@ -6,6 +6,7 @@
 
 #include "app/game/overlay_stack.h"
 #include "core/card_db.h"
+#include "fx/fx3d.h"
 #include "screens/collection.h"
 #include "screens/main_menu.h"
 #include "ui/card_view.h"
@@ -113,6 +114,14 @@ TEST_F(CollectionScreenTest, BrowsedByClicksWithTheRulesOverIt) {
   flush();
   EXPECT_FALSE(col->no_result_shown());
   EXPECT_EQ(col->grid_cards().size(), COLLECTION_ORDER.size());
+
+  // A card with a visual effect plays it on the screen's own layer.
+  col->select("chevalier");
+  ASSERT_TRUE(col->preview_button()->isVisible());
+  const int before = col->fx()->started();
+  click(col->preview_button());
+  EXPECT_GT(col->fx()->started(), before);
+  EXPECT_TRUE(col->preview_button()->isEnabled());
 
   click(col->rules_button());
   ASSERT_EQ(Services::overlays()->count(), 1);
