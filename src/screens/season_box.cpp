@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QGraphicsRectItem>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include "core/cosmetics.h"
 #include "core/json_number.h"
@@ -15,6 +16,7 @@
 #include "ui/gold_coin.h"
 #include "ui/outlined_label.h"
 #include "ui/theme_button.h"
+#include "ui/tint_effect.h"
 
 namespace quorne {
 
@@ -65,6 +67,19 @@ SeasonBox::SeasonBox(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   // Beside the gold, above the next-reward line, which may take two lines.
   _pass->setPos(WIDTH - _pass->size().width() - 10, 80);
   _pass->setEnabled(false);
+  // While rewards wait: brightening to 135 % red, 120 % green, 70 % blue
+  // and back, 0.6 s each way, without end.
+  _pulse_tint = new TintEffect(1.35, 1.2, 0.7, this);
+  _pass->setGraphicsEffect(_pulse_tint);
+  _pulse = new QVariantAnimation(this);
+  _pulse->setKeyValueAt(0.0, 0.0);
+  _pulse->setKeyValueAt(0.5, 1.0);
+  _pulse->setKeyValueAt(1.0, 0.0);
+  _pulse->setDuration(1200);
+  _pulse->setEasingCurve(QEasingCurve::InOutSine);
+  _pulse->setLoopCount(-1);
+  connect(_pulse, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { _pulse_tint->set_amount(v.toDouble()); });
 
   connect(Services::lobby(), &Lobby::profile_changed, this, &SeasonBox::refresh);
   connect(Services::lobby(), &Lobby::connection_changed, this, &SeasonBox::refresh);
@@ -147,9 +162,16 @@ void SeasonBox::refresh() {
     _next->set_text(next_line(season, claimable));
     _next->set_color(claimable > 0 ? CLAIM : UITheme::LIGHT_TEXT);
     _pass->set_text(q(Loc::t(claimable > 0 ? "Récupérer" : "Voir le passe")));
+    if (claimable > 0 && _pulse->state() != QAbstractAnimation::Running) _pulse->start();
+    if (claimable == 0) {
+      _pulse->stop();
+      _pulse_tint->set_amount(0.0);
+    }
   }
   for (OutlinedLabel* l : {_heading, _left, _level, _gold, _next, _connect}) l->resize(l->preferredSize());
 }
+
+bool SeasonBox::pulsing() const { return _pulse->state() == QAbstractAnimation::Running; }
 
 QString SeasonBox::heading_text() const { return _heading->text(); }
 QString SeasonBox::next_text() const { return _next->isVisible() ? _next->text() : QString(); }

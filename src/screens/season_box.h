@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 class QGraphicsRectItem;
+class QVariantAnimation;
 
 namespace quorne {
 
 class OutlinedLabel;
 class ThemeButton;
 class GoldCoin;
+class TintEffect;
 
 // The main menu's view of the season pass: heading, time left, level and
 // experience bar, gold, and the next reward (or how many wait to be
@@ -35,6 +37,8 @@ class SeasonBox : public QGraphicsWidget {
   QString connect_text() const;
   double fill() const { return _fill_value; }
   ThemeButton* pass_button() const { return _pass; }
+  // Whether the pass button pulses (rewards wait to be claimed).
+  bool pulsing() const;
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -49,6 +53,8 @@ class SeasonBox : public QGraphicsWidget {
   QGraphicsRectItem* _bar = nullptr;
   QGraphicsRectItem* _bar_fill = nullptr;
   ThemeButton* _pass = nullptr;
+  TintEffect* _pulse_tint = nullptr;
+  QVariantAnimation* _pulse = nullptr;
   double _fill_value = 0.0;
 };
 

@@ -2,6 +2,8 @@
 // boxes, and the patch notes with the first-run rule.
 #include "screen_fixture.h"
 
+#include <QDateTime>
+
 #include "screens/level_picker.h"
 #include "screens/main_menu.h"
 #include "screens/patch_notes_box.h"
@@ -99,6 +101,27 @@ TEST_F(MenuTest, ProfileBadgeWithoutANameAndTheLocalRecord) {
   EXPECT_FALSE(badge->title_text().isEmpty());
   EXPECT_EQ(ProfileBadge::status_line(true, {}, 3, 1), "● En ligne · 3 V / 1 D (75 %)");
   EXPECT_EQ(ProfileBadge::status_line(true, {}, 0, 0), "● En ligne · 0 V / 0 D (0 %)");
+}
+
+TEST_F(MenuTest, SeasonBoxFollowsTheSeasonAndPulsesWhileRewardsWait) {
+  SeasonBox* box = to_menu()->season_box();
+  // No server: the local season of the cosmetics file, nothing to claim.
+  EXPECT_TRUE(box->heading_text().startsWith("Passe de combat · Saison "));
+  EXPECT_EQ(box->pass_button()->text(), "Voir le passe");
+  EXPECT_FALSE(box->pulsing());
+  // A season the server sent (kept in the cache) with two levels to claim.
+  Services::settings()->cosmetics_cache["season"] = {
+      {"n", 2}, {"name", ""}, {"end", QDateTime::currentSecsSinceEpoch() + 86400}, {"level", 4},
+      {"xp", 1100}, {"claimable", {3, 4}}, {"rewards", json::array()}};
+  box->refresh();
+  EXPECT_EQ(box->heading_text(), "Passe de combat · Saison 2");
+  EXPECT_EQ(box->next_text(), "2 récompenses à récupérer !");
+  EXPECT_EQ(box->pass_button()->text(), "Récupérer");
+  EXPECT_TRUE(box->pulsing());
+  Services::settings()->cosmetics_cache["season"]["claimable"] = json::array();
+  box->refresh();
+  EXPECT_FALSE(box->pulsing());
+  EXPECT_EQ(box->next_text(), "Passe terminé : bravo !");
 }
 
 TEST_F(MenuTest, PatchNotesOpenOnceAfterAnUpdateOnly) {
