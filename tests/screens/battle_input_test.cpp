@@ -204,6 +204,36 @@ TEST_F(BattleInputTest, TheDrawChoiceIsPickedWithKeyTwoAndTabPeeksAtTheBoard) {
   EXPECT_EQ(d.screen->input()->draw_choice(), nullptr);
 }
 
+TEST_F(BattleInputTest, AFireballAtAWeakHeroWinsTheMatch) {
+  d.set_hand({"boule_feu"});
+  d.foe().hero.health = 5;
+  d.screen->refresh();
+  const int uid = first_hand_uid();
+  d.click(d.hand_view(uid));
+  d.click(d.hand_view(uid));
+  d.click(d.hero(d.c->opp())->center());
+  ASSERT_TRUE(d.run_until([&] { return d.screen->game_over() != nullptr; }, 4000));
+  EXPECT_EQ(d.c->gs.winner, d.c->me());
+  EXPECT_EQ(d.screen->game_over()->title().toStdString(), Loc::t("VICTOIRE !"));
+  EXPECT_FALSE(d.c->can_act());
+}
+
+TEST_F(BattleInputTest, EndingTurnsWithAnEmptyDeckLosesTheMatchToFatigue) {
+  Services::settings()->confirm_end_turn = false;
+  d.me().deck.clear();
+  d.me().hero.health = 1;
+  d.screen->refresh();
+  ASSERT_TRUE(d.run_until(
+      [&] {
+        if (d.screen->game_over()) return true;
+        if (d.c->can_act()) d.key(Qt::Key_Space);
+        return false;
+      },
+      8000));
+  EXPECT_EQ(d.c->gs.winner, d.c->opp());
+  EXPECT_EQ(d.screen->game_over()->title().toStdString(), Loc::t("DÉFAITE..."));
+}
+
 // The opening's keep-or-change box, answered by a click.
 TEST(BattleInputOpening, TheMulliganBoxChangesTheHand) {
   BattleGame game;

@@ -75,6 +75,9 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
     v->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     v->setFont(UITheme::font(14));
     v->document()->setDefaultStyleSheet("a { color: #f2c14e; text-decoration: none; }");
+    // Auto-scrolling: the range grows once the new line is laid out.
+    QScrollBar* bar = v->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
     return v;
   };
   _log_view = make_view();
@@ -153,7 +156,6 @@ QString BattleSidePanel::chat_markup(const QString& sender, const QString& text,
 
 void BattleSidePanel::_append(QTextBrowser* view, const QString& markup) {
   view->append(Markup::to_html(markup));
-  view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
 }
 
 void BattleSidePanel::log_line(const QString& markup, const QString& name, bool print) {
