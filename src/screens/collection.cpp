@@ -260,8 +260,10 @@ void Collection::set_search(const QString& text) { _search->setText(text); }
 
 void Collection::_refill() {
   for (int i = 0; i < 4; ++i) {
-    // Exactly one pressed: the current filter's, shown in its pressed look.
-    _filter_buttons[i]->show_state(false, _filter == FILTERS[i]);
+    // Exactly one pressed: the current filter's, in its pressed look and gold.
+    const bool on = _filter == FILTERS[i];
+    _filter_buttons[i]->show_state(false, on);
+    _filter_buttons[i]->set_text_colors(on ? UITheme::GOLD : QColor(), on ? UITheme::GOLD : QColor());
   }
   _shown = listed(_filter, _search ? _search->text() : QString());
   _cards.clear();

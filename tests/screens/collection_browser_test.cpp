@@ -95,6 +95,7 @@ TEST_F(CollectionScreenTest, BrowsedByClicksWithTheRulesOverIt) {
   click(col->filter_button(3));
   EXPECT_EQ(col->filter(), "enchantment");
   EXPECT_EQ(col->grid_cards().size(), 6u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(col->filter_button(i)->pressed(), i == 3) << i;
   click(col->filter_button(0));
 
   QTest::keyClicks(col->search_field(), "provoc");
