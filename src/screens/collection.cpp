@@ -260,9 +260,9 @@ void Collection::set_search(const QString& text) { _search->setText(text); }
 
 void Collection::_refill() {
   for (int i = 0; i < 4; ++i) {
-    // Exactly one pressed: the current filter's, in its pressed look and gold.
+    // Exactly one on: the current filter's, captioned in gold (the theme's
+    // pressed look is too close to its normal one to read as a toggle).
     const bool on = _filter == FILTERS[i];
-    _filter_buttons[i]->show_state(false, on);
     _filter_buttons[i]->set_text_colors(on ? UITheme::GOLD : QColor(), on ? UITheme::GOLD : QColor());
   }
   _shown = listed(_filter, _search ? _search->text() : QString());

@@ -9,6 +9,7 @@
 #include "fx/fx3d.h"
 #include "screens/collection.h"
 #include "screens/main_menu.h"
+#include "services/ui_theme.h"
 #include "ui/card_view.h"
 #include "ui/rules_panel.h"
 #include "ui/theme_button.h"
@@ -95,7 +96,10 @@ TEST_F(CollectionScreenTest, BrowsedByClicksWithTheRulesOverIt) {
   click(col->filter_button(3));
   EXPECT_EQ(col->filter(), "enchantment");
   EXPECT_EQ(col->grid_cards().size(), 6u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(col->filter_button(i)->pressed(), i == 3) << i;
+  for (int i = 0; i < 4; ++i) {
+    col->filter_button(i)->clearFocus();
+    EXPECT_EQ(col->filter_button(i)->text_color() == UITheme::GOLD, i == 3) << i;
+  }
   click(col->filter_button(0));
 
   QTest::keyClicks(col->search_field(), "provoc");
