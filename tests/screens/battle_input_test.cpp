@@ -234,6 +234,28 @@ TEST_F(BattleInputTest, EndingTurnsWithAnEmptyDeckLosesTheMatchToFatigue) {
   EXPECT_EQ(d.screen->game_over()->title().toStdString(), Loc::t("DÉFAITE..."));
 }
 
+TEST_F(BattleInputTest, TheAutomaticEndWaitsForADragToEnd) {
+  d.set_hand({"milicien"});
+  // Nothing left to do but the card being held.
+  d.me().energy = 0;
+  d.screen->refresh();
+  const int turn = d.c->gs.turn_number;
+  CardView* card = d.hand_view(first_hand_uid());
+  const QPointF from = d.centre(card);
+  d.move(from);
+  d.mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  d.mouse(QEvent::MouseMove, from + QPointF(0, -40), Qt::NoButton, Qt::LeftButton);
+  ASSERT_EQ(d.screen->layout()->dragged(), card);
+  Services::settings()->set_auto_end_turn(true);
+  d.run_until([] { return false; }, 40);
+  EXPECT_EQ(d.c->gs.turn_number, turn) << "no automatic end while a card is held";
+  d.mouse(QEvent::MouseButtonRelease, from + QPointF(0, 200), Qt::LeftButton, Qt::NoButton);
+  d.screen->refresh();
+  ASSERT_TRUE(d.run_until([&] { return d.c->gs.turn_number != turn; }, 200));
+  EXPECT_EQ(d.screen->input()->last_message().toStdString(), Loc::t("Fin du tour automatique"));
+  Services::settings()->set_auto_end_turn(false);
+}
+
 // The opening's keep-or-change box, answered by a click.
 TEST(BattleInputOpening, TheMulliganBoxChangesTheHand) {
   BattleGame game;

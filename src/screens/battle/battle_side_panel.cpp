@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QGraphicsProxyWidget>
+#include <QGraphicsRectItem>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -114,6 +115,17 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
   _notice = new ChatNotice(this);
   _notice->setZValue(5);
   connect(_notice, &ChatNotice::clicked, this, [this] { show_tab(1); });
+
+  // The tooltips of the turn label and the clock.
+  auto hint = [this](QRectF r, const char* tip) {
+    auto* area = new QGraphicsRectItem(r, this);
+    area->setPen(Qt::NoPen);
+    area->setBrush(Qt::NoBrush);
+    area->setToolTip(tr(tip));
+  };
+  hint(QRectF(CLOCK_POS, QSizeF(110, 26)),
+       Loc::key("Numéro du tour : un tour comprend le jeu des deux joueurs (celui qui commence, puis l'autre)."));
+  hint(QRectF(CLOCK_POS + QPointF(112, 0), QSizeF(120, 26)), Loc::key("Durée de la partie"));
 
   _timer = new QTimer(this);
   _timer->setInterval(250);
