@@ -81,13 +81,14 @@ TEST(I18nCheckTest, SourceLiteralsOfLookupsAreKeys) {
 TEST(I18nCheckTest, TheProjectsOwnShorthandsAreLookupsToo) {
   const std::string source = read(FIXTURE / "src/ui/panel.cpp");
   const auto names = I18nCheck::wrappers(source);
-  EXPECT_EQ(names, (std::set<std::string>{"tl", "tr", "trf"}));
+  // failure() hands its second argument on to tr(), panel() its third to Loc::t.
+  EXPECT_EQ(names, (I18nCheck::Wrappers{
+                       {"tl", {0}}, {"tr", {0}}, {"trf", {0}}, {"failure", {1}}, {"panel", {2}}}));
   const auto keys = I18nCheck::source_keys(source, "panel.cpp", names);
-  for (const char* k : {"Par une fonction", "%d par une autre", "Par un lambda", "Bonjour"}) {
+  for (const char* k : {"Par une fonction", "%d par une autre", "Par un lambda", "Échec", "Bonjour"}) {
     EXPECT_TRUE(keys.count(k)) << k;
   }
-  EXPECT_FALSE(keys.count("pas une clé")) << "a method of another object, or a second parameter";
-  EXPECT_FALSE(keys.count("Échec")) << "failure() is not a shorthand";
+  EXPECT_FALSE(keys.count("pas une clé")) << "another argument, or a method of another object";
 }
 
 TEST(I18nCheckTest, DataFilesGiveTheirShownTexts) {

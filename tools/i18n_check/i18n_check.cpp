@@ -164,100 +164,6 @@ std::vector<Token> lex(std::string_view s) {
   return out;
 }
 
-// The position just after the '(' of a lookup call starting at tokens[i]:
-// a qualified lookup of LOOKUPS (`Loc::t(`), or an unqualified call of one of
-// the project's own wrappers (`tr(`, not `obj.tr(`). Nothing otherwise.
-std::optional<std::size_t> lookup_at(const std::vector<Token>& tokens, std::size_t i,
-                                     const std::set<std::string>& wrappers) {
-  if (tokens[i].kind != Token::Ident) return std::nullopt;
-  if (i + 3 < tokens.size() && tokens[i + 1].text == "::" && tokens[i + 2].kind == Token::Ident &&
-      tokens[i + 3].text == "(") {
-    const std::string name = tokens[i].text + "::" + tokens[i + 2].text;
-    if (std::any_of(std::begin(I18nCheck::LOOKUPS), std::end(I18nCheck::LOOKUPS),
-                    [&](std::string_view l) { return l == name; })) {
-      return i + 4;
-    }
-  }
-  if (i + 1 < tokens.size() && tokens[i + 1].text == "(" && wrappers.count(tokens[i].text)) {
-    const std::string before = i > 0 ? tokens[i - 1].text : "";
-    if (before != "." && before != "->" && before != "::") return i + 2;
-  }
-  return std::nullopt;
-}
-
-std::size_t matching_open(const std::vector<Token>& tokens, std::size_t close, const char* open_text,
-                          const char* close_text) {
-  int depth = 0;
-  for (std::size_t k = close + 1; k-- > 0;) {
-    if (tokens[k].text == close_text) ++depth;
-    if (tokens[k].text == open_text && --depth == 0) return k;
-  }
-  return tokens.size();
-}
-
-// The name of the function or lambda whose body holds tokens[at] and whose
-// first parameter is called `param`; "" when there is none. Looks outwards
-// through a few enclosing blocks, so that `if (...) { return Loc::t(x); }`
-// inside a wrapper still counts.
-std::string wrapper_around(const std::vector<Token>& tokens, std::size_t at,
-                           const std::string& param) {
-  std::size_t k = at;
-  for (int level = 0; level < 4; ++level) {
-    // The '{' that opens the block holding position k.
-    int depth = 0;
-    std::size_t open = tokens.size();
-    while (k-- > 0) {
-      if (tokens[k].text == "}") ++depth;
-      if (tokens[k].text == "{" && depth-- == 0) {
-        open = k;
-        break;
-      }
-    }
-    if (open == tokens.size() || open == 0) return {};
-    // Skip what may stand between ')' and '{': const, noexcept, a return type.
-    std::size_t close = open;
-    while (close-- > 0 && tokens[close].text != ")") {
-      const Token& t = tokens[close];
-      if (t.kind != Token::Ident && t.text != "::" && t.text != "-" && t.text != ">" &&
-          t.text != "<" && t.text != "*" && t.text != "&") {
-        break;
-      }
-    }
-    if (close < open && tokens[close].text == ")") {
-      std::size_t lpar = matching_open(tokens, close, "(", ")");
-      if (lpar < close && lpar > 0) {
-        // First parameter: up to the first top-level ',' (or ')'); its name
-        // is the last identifier before any default value.
-        std::string name;
-        int d = 0;
-        for (std::size_t q = lpar + 1; q < close; ++q) {
-          const std::string& tx = tokens[q].text;
-          if (tx == "(" || tx == "<" || tx == "[" || tx == "{") ++d;
-          if (tx == ")" || tx == ">" || tx == "]" || tx == "}") --d;
-          if (d == 0 && (tx == "," || tx == "=")) break;
-          if (tokens[q].kind == Token::Ident) name = tx;
-        }
-        const Token& before = tokens[lpar - 1];
-        if (name == param) {
-          if (before.kind == Token::Ident && before.text != "if" && before.text != "for" &&
-              before.text != "while" && before.text != "switch" && before.text != "catch") {
-            return before.text;
-          }
-          if (before.text == "]") {  // auto name = [captures](params) { ... }
-            std::size_t lb = matching_open(tokens, lpar - 1, "[", "]");
-            if (lb >= 2 && lb < tokens.size() && tokens[lb - 1].text == "=" &&
-                tokens[lb - 2].kind == Token::Ident) {
-              return tokens[lb - 2].text;
-            }
-          }
-        }
-      }
-    }
-    k = open;
-  }
-  return {};
-}
-
 void add_key(I18nCheck::Keys& keys, std::string text, std::string where) {
   if (text.empty()) return;
   keys.emplace(std::move(text), std::move(where));
@@ -295,73 +201,239 @@ std::pair<std::string_view, std::string_view> edges(std::string_view s) {
   return {s.substr(0, b), s.substr(e + 1)};
 }
 
+// A call of a lookup starting at tokens[i]: where its arguments start (just
+// after the '(') and which of them are translation keys. A qualified lookup
+// of LOOKUPS (`Loc::t(`) takes its key first; an unqualified call of one of
+// the project's own wrappers (`tr(`, not `obj.tr(`) at the positions the
+// wrapper hands to a lookup.
+struct Call {
+  std::size_t args = 0;
+  std::set<int> key_args;
+};
+
+std::optional<Call> lookup_at(const std::vector<Token>& tokens, std::size_t i,
+                              const I18nCheck::Wrappers& wrappers) {
+  if (tokens[i].kind != Token::Ident) return std::nullopt;
+  if (i + 3 < tokens.size() && tokens[i + 1].text == "::" && tokens[i + 2].kind == Token::Ident &&
+      tokens[i + 3].text == "(") {
+    const std::string name = tokens[i].text + "::" + tokens[i + 2].text;
+    if (std::any_of(std::begin(I18nCheck::LOOKUPS), std::end(I18nCheck::LOOKUPS),
+                    [&](std::string_view l) { return l == name; })) {
+      return Call{i + 4, {0}};
+    }
+  }
+  if (i + 1 < tokens.size() && tokens[i + 1].text == "(") {
+    auto w = wrappers.find(tokens[i].text);
+    const std::string before = i > 0 ? tokens[i - 1].text : "";
+    if (w != wrappers.end() && before != "." && before != "->" && before != "::") {
+      return Call{i + 2, w->second};
+    }
+  }
+  return std::nullopt;
+}
+
+bool opens(const std::string& t) { return t == "(" || t == "{" || t == "["; }
+bool closes(const std::string& t) { return t == ")" || t == "}" || t == "]"; }
+
+// The token ranges [begin, end) of a call's top-level arguments, from the
+// token after '(' to the matching ')'.
+std::vector<std::pair<std::size_t, std::size_t>> argument_ranges(const std::vector<Token>& tokens,
+                                                                 std::size_t start) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  int depth = 0;
+  std::size_t begin = start;
+  for (std::size_t j = start; j < tokens.size(); ++j) {
+    const std::string& t = tokens[j].text;
+    if (t == ";" && tokens[j].kind == Token::Punct) break;
+    if (opens(t)) ++depth;
+    if (closes(t)) {
+      if (depth == 0) {
+        if (j > begin) out.emplace_back(begin, j);
+        break;
+      }
+      --depth;
+    }
+    if (t == "," && depth == 0) {
+      out.emplace_back(begin, j);
+      begin = j + 1;
+    }
+  }
+  return out;
+}
+
+std::size_t matching_open(const std::vector<Token>& tokens, std::size_t close, const char* open_text,
+                          const char* close_text) {
+  int depth = 0;
+  for (std::size_t k = close + 1; k-- > 0;) {
+    if (tokens[k].text == close_text) ++depth;
+    if (tokens[k].text == open_text && --depth == 0) return k;
+  }
+  return tokens.size();
+}
+
+// The position of `param` among the parameters between tokens[lpar] '(' and
+// tokens[close] ')' (each parameter's name is its last identifier before any
+// default value), or -1.
+int parameter_index(const std::vector<Token>& tokens, std::size_t lpar, std::size_t close,
+                    const std::string& param) {
+  int index = 0;
+  int depth = 0;
+  bool in_default = false;
+  std::string name;
+  for (std::size_t q = lpar + 1; q <= close; ++q) {
+    const std::string& tx = tokens[q].text;
+    const bool end = q == close || (depth == 0 && tx == ",");
+    if (end) {
+      if (name == param) return index;
+      ++index;
+      name.clear();
+      in_default = false;
+      continue;
+    }
+    if (opens(tx) || tx == "<") ++depth;
+    if (closes(tx) || tx == ">") --depth;
+    if (depth == 0 && tx == "=") in_default = true;
+    if (!in_default && tokens[q].kind == Token::Ident) name = tx;
+  }
+  return -1;
+}
+
+// The function or lambda whose body holds tokens[at] and one of whose
+// parameters is called `param`: its name and the parameter's position.
+// Looks outwards through a few enclosing blocks, so that
+// `if (...) { return Loc::t(x); }` inside a wrapper still counts.
+std::optional<std::pair<std::string, int>> wrapper_around(const std::vector<Token>& tokens,
+                                                          std::size_t at,
+                                                          const std::string& param) {
+  std::size_t k = at;
+  for (int level = 0; level < 4; ++level) {
+    // The '{' that opens the block holding position k.
+    int depth = 0;
+    std::size_t open = tokens.size();
+    while (k-- > 0) {
+      if (tokens[k].text == "}") ++depth;
+      if (tokens[k].text == "{" && depth-- == 0) {
+        open = k;
+        break;
+      }
+    }
+    if (open == tokens.size() || open == 0) return std::nullopt;
+    // Skip what may stand between ')' and '{': const, noexcept, a return type.
+    std::size_t close = open;
+    while (close-- > 0 && tokens[close].text != ")") {
+      const Token& t = tokens[close];
+      if (t.kind != Token::Ident && t.text != "::" && t.text != "-" && t.text != ">" &&
+          t.text != "<" && t.text != "*" && t.text != "&") {
+        break;
+      }
+    }
+    if (close < open && tokens[close].text == ")") {
+      const std::size_t lpar = matching_open(tokens, close, "(", ")");
+      const int index = lpar < close && lpar > 0 ? parameter_index(tokens, lpar, close, param) : -1;
+      if (index >= 0) {
+        const Token& before = tokens[lpar - 1];
+        if (before.kind == Token::Ident && before.text != "if" && before.text != "for" &&
+            before.text != "while" && before.text != "switch" && before.text != "catch") {
+          return std::make_pair(before.text, index);
+        }
+        if (before.text == "]") {  // auto name = [captures](params) { ... }
+          const std::size_t lb = matching_open(tokens, lpar - 1, "[", "]");
+          if (lb >= 2 && lb < tokens.size() && tokens[lb - 1].text == "=" &&
+              tokens[lb - 2].kind == Token::Ident) {
+            return std::make_pair(tokens[lb - 2].text, index);
+          }
+        }
+      }
+    }
+    k = open;
+  }
+  return std::nullopt;
+}
+
+// Every run of adjacent literals in tokens[begin, end) is one key, unless it
+// is the argument of a nested call (`Loc::t(field("title"))` looks up a
+// run-time value). Grouping parentheses and both branches of `?:` still give
+// keys.
+void add_argument_keys(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+                       std::string_view file, I18nCheck::Keys& keys) {
+  std::vector<bool> nested_call;  // one entry per bracket open inside the argument
+  std::string current;
+  int current_line = 0;
+  bool in_run = false;
+  auto flush = [&] {
+    if (in_run) add_key(keys, current, std::string(file) + ":" + std::to_string(current_line));
+    current.clear();
+    in_run = false;
+  };
+  for (std::size_t j = begin; j < end; ++j) {
+    const Token& tk = tokens[j];
+    if (tk.kind == Token::String) {
+      if (std::find(nested_call.begin(), nested_call.end(), true) != nested_call.end()) continue;
+      if (!in_run) current_line = tk.line;
+      current += tk.text;
+      in_run = true;
+      continue;
+    }
+    // String prefixes (u8, L) sit between a run's literals harmlessly.
+    if (tk.kind != Token::Ident) flush();
+    if (opens(tk.text)) {
+      const Token& before = tokens[j - 1];
+      const bool grouping = tk.text == "(" && before.kind != Token::Ident && before.text != ">" &&
+                            before.text != ")" && before.text != "]";
+      nested_call.push_back(!grouping);
+    }
+    if (closes(tk.text) && !nested_call.empty()) nested_call.pop_back();
+  }
+  flush();
+}
+
 }  // namespace
 
-std::set<std::string> I18nCheck::wrappers(std::string_view source,
-                                          const std::set<std::string>& known) {
-  std::set<std::string> found = known;
+I18nCheck::Wrappers I18nCheck::wrappers(std::string_view source, const Wrappers& known) {
+  Wrappers found = known;
   const std::vector<Token> tokens = lex(source);
   // A wrapper of a wrapper counts too: repeat until nothing new turns up.
   for (bool grew = true; grew;) {
     grew = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      auto args = lookup_at(tokens, i, found);
-      if (!args || *args + 1 >= tokens.size()) continue;
-      const Token& first = tokens[*args];
-      const std::string& after = tokens[*args + 1].text;
-      if (first.kind != Token::Ident || (after != ")" && after != ",")) continue;
-      const std::string name = wrapper_around(tokens, i, first.text);
-      if (!name.empty() && found.insert(name).second) grew = true;
+      auto call = lookup_at(tokens, i, found);
+      if (!call) continue;
+      const auto ranges = argument_ranges(tokens, call->args);
+      for (int a : call->key_args) {
+        if (a >= int(ranges.size())) continue;
+        const auto [b, e] = ranges[std::size_t(a)];
+        // Only a parameter handed on as it is: `Loc::t(french)`.
+        if (e != b + 1 || tokens[b].kind != Token::Ident) continue;
+        auto w = wrapper_around(tokens, i, tokens[b].text);
+        if (w && found[w->first].insert(w->second).second) grew = true;
+      }
     }
   }
-  for (const std::string& k : known) found.erase(k);
-  return found;
+  // Only what this source adds.
+  Wrappers added;
+  for (const auto& [name, args] : found) {
+    auto k = known.find(name);
+    for (int a : args) {
+      if (k == known.end() || !k->second.count(a)) added[name].insert(a);
+    }
+  }
+  return added;
 }
 
 I18nCheck::Keys I18nCheck::source_keys(std::string_view source, std::string_view file,
-                                       const std::set<std::string>& wrappers) {
+                                       const Wrappers& wrappers) {
   Keys keys;
   const std::vector<Token> tokens = lex(source);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    auto args = lookup_at(tokens, i, wrappers);
-    if (!args) continue;
-    // Walk the first argument: every run of adjacent literals is one key,
-    // unless it is the argument of a nested call (`Loc::t(field("title"))`
-    // looks up a run-time value). Grouping parentheses and both branches of
-    // `?:` still give keys.
-    std::vector<bool> nested_call;  // one entry per bracket open inside the argument
-    std::string current;
-    int current_line = 0;
-    bool in_run = false;
-    for (std::size_t j = *args; j < tokens.size(); ++j) {
-      const Token& tk = tokens[j];
-      if (tk.kind == Token::String) {
-        if (std::find(nested_call.begin(), nested_call.end(), true) != nested_call.end()) continue;
-        if (!in_run) current_line = tk.line;
-        current += tk.text;
-        in_run = true;
-        continue;
+    auto call = lookup_at(tokens, i, wrappers);
+    if (!call) continue;
+    const auto ranges = argument_ranges(tokens, call->args);
+    for (int a : call->key_args) {
+      if (a < int(ranges.size())) {
+        add_argument_keys(tokens, ranges[std::size_t(a)].first, ranges[std::size_t(a)].second,
+                          file, keys);
       }
-      // String prefixes (u8, L) sit between a run's literals harmlessly.
-      if (in_run && tk.kind != Token::Ident) {
-        add_key(keys, current, std::string(file) + ":" + std::to_string(current_line));
-        current.clear();
-        in_run = false;
-      }
-      if (tk.text == "(" || tk.text == "{" || tk.text == "[") {
-        const Token& before = tokens[j - 1];
-        const bool grouping = tk.text == "(" && before.kind != Token::Ident &&
-                              before.text != ">" && before.text != ")" && before.text != "]";
-        nested_call.push_back(!grouping);
-      }
-      if (tk.text == ")" || tk.text == "}" || tk.text == "]") {
-        if (nested_call.empty()) break;
-        nested_call.pop_back();
-      }
-      if (tk.text == "," && nested_call.empty()) break;
-      if (tk.text == ";") break;
     }
-    if (in_run) add_key(keys, current, std::string(file) + ":" + std::to_string(current_line));
   }
   return keys;
 }
@@ -383,11 +455,13 @@ I18nCheck::Keys I18nCheck::source_tree_keys(const fs::path& root, const fs::path
     if (auto text = read_file(p)) texts.emplace_back(p, std::move(*text));
   }
   // Wrappers may be declared in one file and called from another.
-  std::set<std::string> names;
+  Wrappers names;
   for (bool grew = true; grew;) {
     grew = false;
     for (const auto& [p, text] : texts) {
-      for (const std::string& n : wrappers(text, names)) grew |= names.insert(n).second;
+      for (const auto& [name, args] : wrappers(text, names)) {
+        for (int a : args) grew |= names[name].insert(a).second;
+      }
     }
   }
   for (const auto& [p, text] : texts) {

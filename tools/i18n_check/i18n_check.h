@@ -24,16 +24,20 @@ class I18nCheck {
   // description of the catalogue entry or data file).
   using Keys = std::map<std::string, std::string>;
 
-  // The project's own lookup wrappers defined in a source text: functions or
-  // lambdas that hand their first parameter straight to a lookup (or to one
-  // of `known`), such as `QString tr(const char* f) { return ...Loc::t(f)...; }`.
-  static std::set<std::string> wrappers(std::string_view source,
-                                        const std::set<std::string>& known = {});
+  // The project's own lookup wrappers: name -> positions of the arguments
+  // that it hands, as they are, to a lookup or to another wrapper.
+  using Wrappers = std::map<std::string, std::set<int>>;
+
+  // The wrappers that a source text defines besides `known`: functions or
+  // lambdas that pass one of their parameters straight to a lookup, such as
+  // `QString tr(const char* f) { return ...Loc::t(f)...; }` (argument 0) or
+  // `auto hint = [](QRectF r, const char* tip) { ... tr(tip) ... }` (argument 1).
+  static Wrappers wrappers(std::string_view source, const Wrappers& known = {});
   // Literal keys of one source text: every string literal (adjacent literals
-  // joined, escapes decoded) inside the first argument of a lookup or of an
-  // unqualified call of one of `wrappers`.
+  // joined, escapes decoded) inside the key argument of a lookup (the first)
+  // or of a call of one of `wrappers`, except literals passed to a nested call.
   static Keys source_keys(std::string_view source, std::string_view file,
-                          const std::set<std::string>& wrappers = {});
+                          const Wrappers& wrappers = {});
   // The same for every .h/.cpp file under `dir`.
   static Keys source_tree_keys(const std::filesystem::path& root, const std::filesystem::path& dir);
   // Card names, rules texts and flavour texts, keyword names and

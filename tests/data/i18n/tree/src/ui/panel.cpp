@@ -12,7 +12,7 @@ std::string trf(const char* french, int n) {
   }
   return Loc::tf(french, {n});
 }
-// Not a shorthand: the text it translates is its second parameter.
+// The text it translates is its second parameter; the first is not a key.
 std::string failure(const char* state, const char* french) { return state + tr(french); }
 
 constexpr std::string_view LEVELS[] = {Loc::key("Apprenti"), Loc::key("Chevalier")};
