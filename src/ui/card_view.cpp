@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <cmath>
 
 #include "core/card_db.h"
@@ -32,6 +33,8 @@ const QPointF HEALTH_AT(150, 213);
 constexpr double GEM_SIDE = 36.0;
 constexpr double ICON_SIDE = 34.0;
 constexpr double CORNER = 10.0;
+// A card whose scale changed less than this long ago is still moving.
+constexpr int SETTLE_MS = 80;
 
 const QColor PARCHMENT(0xec, 0xdc, 0xb6);
 const QColor PARCHMENT_EDGE(0x8a, 0x6a, 0x3a);
@@ -177,19 +180,23 @@ QString CardView::_face_key() const {
 }
 
 void CardView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  // While the card grows or shrinks (the hand's lift), its pictures are
+  // resampled from the last scale they were drawn at; once at rest they
+  // are drawn crisp again at the final scale.
+  const bool moving = _scaled.isValid() && _scaled.elapsed() < SETTLE_MS;
   if (_selected) {
     // The halo glows behind the card.
     WidgetPaint::soft_frame(p, CARD.adjusted(-6, -6, 6, 6), 14, QColor(0xff, 0xc8, 0x40, 150), 6,
-                            20);
+                            20, moving);
   }
   if (glow_shown()) {
     // 5 px outside the card, a 4 px border with its soft shadow.
-    WidgetPaint::soft_frame(p, CARD.adjusted(-3, -3, 3, 3), CORNER + 3, UITheme::GREEN, 4, 8);
+    WidgetPaint::soft_frame(p, CARD.adjusted(-3, -3, 3, 3), CORNER + 3, UITheme::GREEN, 4, 8, moving);
   }
   if (_face_down) {
     const QPixmap back =
         _back.isNull() ? PictureCache::shared().texture(AssetTable::ui("card_back")) : _back;
-    WidgetPaint::picture(p, CARD, back);
+    WidgetPaint::picture(p, CARD, back, QRectF(), moving);
   } else if (!_card_id.isEmpty()) {
     if (_face_language != Loc::language()) {
       // The language changed since: the face reads the translated record again.
@@ -198,7 +205,15 @@ void CardView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
     }
     if (!_face.name.isEmpty())
       WidgetPaint::cached(p, CARD.adjusted(-10, -10, 10, 10), _face_key(),
-                          [this](QPainter* q) { _paint_face(q); });
+                          [this](QPainter* q) { _paint_face(q); }, moving);
+  }
+  if (moving && !_crisp_pending) {
+    // Whatever was resampled is drawn again once the card is at rest.
+    _crisp_pending = true;
+    QTimer::singleShot(SETTLE_MS + 20, this, [this] {
+      _crisp_pending = false;
+      update();
+    });
   }
   if (_selected) {
     p->save();
@@ -257,16 +272,23 @@ void CardView::_paint_face(QPainter* p) const {
   }
 }
 
+QVariant CardView::itemChange(GraphicsItemChange change, const QVariant& value) {
+  if (change == ItemScaleHasChanged) _scaled.start();
+  return QGraphicsWidget::itemChange(change, value);
+}
+
 void CardView::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {
-  _hovered = true;
-  emit hovered(this, true);
   QGraphicsWidget::hoverEnterEvent(event);
+  _hovered = true;
+  // Last: a listener may remove the widget.
+  emit hovered(this, true);
 }
 
 void CardView::hoverLeaveEvent(QGraphicsSceneHoverEvent* event) {
-  _hovered = false;
-  emit hovered(this, false);
   QGraphicsWidget::hoverLeaveEvent(event);
+  _hovered = false;
+  // Last: a listener may remove the widget.
+  emit hovered(this, false);
 }
 
 void CardView::mousePressEvent(QGraphicsSceneMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QElapsedTimer>
 #include <QGraphicsWidget>
 #include <QPixmap>
 #include <QPointF>
@@ -113,6 +114,7 @@ class CardView : public QGraphicsWidget {
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
   void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
   void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+  QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
  private:
   void _paint_face(QPainter* p) const;
@@ -133,6 +135,8 @@ class CardView : public QGraphicsWidget {
   QPixmap _back;
   Face _face;
   std::string _face_language;  // the language the face was made in
+  QElapsedTimer _scaled;        // since the card's scale last changed
+  bool _crisp_pending = false;  // a repaint at rest is scheduled
 };
 
 }  // namespace quorne

@@ -130,13 +130,15 @@ void EnchantView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) 
 }
 
 void EnchantView::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {
-  emit hovered(this, true);
   QGraphicsWidget::hoverEnterEvent(event);
+  // Last: a listener may remove the widget.
+  emit hovered(this, true);
 }
 
 void EnchantView::hoverLeaveEvent(QGraphicsSceneHoverEvent* event) {
-  emit hovered(this, false);
   QGraphicsWidget::hoverLeaveEvent(event);
+  // Last: a listener may remove the widget.
+  emit hovered(this, false);
 }
 
 void EnchantView::mousePressEvent(QGraphicsSceneMouseEvent* event) {

@@ -368,13 +368,15 @@ void MinionView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
 }
 
 void MinionView::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {
-  emit hovered(this, true);
   QGraphicsWidget::hoverEnterEvent(event);
+  // Last: a listener may remove the widget.
+  emit hovered(this, true);
 }
 
 void MinionView::hoverLeaveEvent(QGraphicsSceneHoverEvent* event) {
-  emit hovered(this, false);
   QGraphicsWidget::hoverLeaveEvent(event);
+  // Last: a listener may remove the widget.
+  emit hovered(this, false);
 }
 
 void MinionView::mousePressEvent(QGraphicsSceneMouseEvent* event) {

@@ -1,6 +1,7 @@
 #include "ui/widget_paint.h"
 
 #include <QCache>
+#include <QHash>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QRandomGenerator>
@@ -26,6 +27,13 @@ constexpr qsizetype CACHE_BYTES = 96 * 1024 * 1024;
 QCache<QString, QImage>& cache() {
   static QCache<QString, QImage> c(CACHE_BYTES);
   return c;
+}
+
+// The scale each key was last drawn at (the picture a moving widget
+// resamples).
+QHash<QString, QString>& last_scale() {
+  static QHash<QString, QString> h;
+  return h;
 }
 
 QCache<QString, QImage>& shield_cache() {
@@ -71,19 +79,34 @@ QPointF WidgetPaint::screen_of_scene(const QGraphicsItem* item, const QPointF& s
   return top == item ? scene_pos : top->mapFromScene(scene_pos);
 }
 
-void WidgetPaint::cached(QPainter* p, const QRectF& rect, const QString& key,
-                         const std::function<void(QPainter*)>& paint) {
+bool WidgetPaint::cached(QPainter* p, const QRectF& rect, const QString& key,
+                         const std::function<void(QPainter*)>& paint, bool resample_ok) {
   const QTransform t = p->worldTransform();
-  if (rect.isEmpty()) return;
+  if (rect.isEmpty()) return true;
   if (!axis_aligned(t)) {
     paint(p);
-    return;
+    return true;
   }
   const double dpr = device_ratio(p);
   const double s = t.m11() * dpr;
-  const QString full = key + QLatin1Char('@') + QString::number(s, 'f', 3);
+  const QString scale_text = QString::number(s, 'f', 3);
+  const QString full = key + QLatin1Char('@') + scale_text;
   QImage* img = cache().object(full);
+  if (!img && resample_ok) {
+    auto it = last_scale().constFind(key);
+    if (it != last_scale().constEnd()) {
+      if (QImage* near = cache().object(key + QLatin1Char('@') + it.value())) {
+        p->save();
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        p->drawImage(rect, *near);
+        p->restore();
+        return false;
+      }
+    }
+  }
   if (!img) {
+    if (last_scale().size() > 4096) last_scale().clear();
+    last_scale().insert(key, scale_text);
     const QSize px(std::max(1, int(std::ceil(rect.width() * s))),
                    std::max(1, int(std::ceil(rect.height() * s))));
     auto* made = new QImage(px, QImage::Format_ARGB32_Premultiplied);
@@ -107,7 +130,7 @@ void WidgetPaint::cached(QPainter* p, const QRectF& rect, const QString& key,
       p->resetTransform();
       p->drawImage(QPointF(std::round(dev.x()) / dpr, std::round(dev.y()) / dpr), once);
       p->restore();
-      return;
+      return true;
     }
   }
   // Whole device pixels: the picture lands on the pixel grid it was drawn for.
@@ -116,10 +139,11 @@ void WidgetPaint::cached(QPainter* p, const QRectF& rect, const QString& key,
   p->resetTransform();
   p->drawImage(QPointF(std::round(dev.x()) / dpr, std::round(dev.y()) / dpr), *img);
   p->restore();
+  return true;
 }
 
 void WidgetPaint::picture(QPainter* p, const QRectF& target, const QPixmap& pm,
-                          const QRectF& source_in) {
+                          const QRectF& source_in, bool resample_ok) {
   if (pm.isNull() || target.isEmpty()) return;
   const QRectF source = source_in.isEmpty() ? QRectF(pm.rect()) : source_in;
   const double s = device_scale(p);
@@ -143,7 +167,7 @@ void WidgetPaint::picture(QPainter* p, const QRectF& target, const QPixmap& pm,
     const QImage part = pm.toImage().copy(source.toAlignedRect());
     const QImage reduced = part.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     q->drawImage(target, reduced);
-  });
+  }, resample_ok);
 }
 
 QRectF WidgetPaint::cover_source(const QSizeF& picture, const QSizeF& target) {
@@ -180,7 +204,7 @@ void WidgetPaint::text(QPainter* p, const QRectF& rect, const QString& text, con
 }
 
 void WidgetPaint::soft_frame(QPainter* p, const QRectF& rect, double radius, const QColor& color,
-                             double width, double blur) {
+                             double width, double blur, bool resample_ok) {
   const double pad = width / 2.0 + blur + 1.0;
   const QRectF area = rect.adjusted(-pad, -pad, pad, pad);
   const QString key = QStringLiteral("frame:%1x%2|%3|%4|%5|%6")
@@ -204,7 +228,7 @@ void WidgetPaint::soft_frame(QPainter* p, const QRectF& rect, double radius, con
     }
     q->setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     q->drawPath(path);
-  });
+  }, resample_ok);
 }
 
 void WidgetPaint::radial_glow(QPainter* p, const QPointF& centre, double radius,
@@ -374,6 +398,7 @@ void WidgetPaint::Layer::paint(QPainter* painter, const QStyleOptionGraphicsItem
 
 void WidgetPaint::clear_cache() {
   cache().clear();
+  last_scale().clear();
   shield_cache().clear();
 }
 

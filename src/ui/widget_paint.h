@@ -42,15 +42,21 @@ class WidgetPaint {
   // coordinates) and runs only when nothing is cached under `key` at this
   // scale. Under a rotation or a shear the cache is skipped and `paint`
   // draws directly.
-  static void cached(QPainter* p, const QRectF& rect, const QString& key,
-                     const std::function<void(QPainter*)>& paint);
+  //
+  // With `resample_ok` (a widget whose scale is animating), a picture of
+  // the same key drawn at the scale used last is resampled instead of
+  // drawing anew at every step of the animation; the function then returns
+  // false, and the widget should repaint once it has come to rest.
+  static bool cached(QPainter* p, const QRectF& rect, const QString& key,
+                     const std::function<void(QPainter*)>& paint, bool resample_ok = false);
 
   // A picture over `target`, reduced with area averaging when it is shown
   // smaller than its pixels (crisp card frames at any hand scale) and
   // enlarged without smoothing (pixel art stays sharp). `source` is the part
-  // of the picture to show (all of it when empty).
+  // of the picture to show (all of it when empty); `resample_ok` as for
+  // `cached`.
   static void picture(QPainter* p, const QRectF& target, const QPixmap& picture,
-                      const QRectF& source = QRectF());
+                      const QRectF& source = QRectF(), bool resample_ok = false);
   // The part of a picture that covers a target of that size, cropped about
   // the picture's centre.
   static QRectF cover_source(const QSizeF& picture, const QSizeF& target);
@@ -63,9 +69,10 @@ class WidgetPaint {
 
   // A rounded frame of `width` in `color` with a soft shadow of the same
   // colour fading out over `blur` pixels on both sides of the stroke (the
-  // playable glow, the selection halo, the enchant aura).
+  // playable glow, the selection halo, the enchant aura). `resample_ok` as
+  // for `cached`.
   static void soft_frame(QPainter* p, const QRectF& rect, double radius, const QColor& color,
-                         double width, double blur);
+                         double width, double blur, bool resample_ok = false);
   // A round glow: `color` at the centre fading to nothing at `radius`.
   static void radial_glow(QPainter* p, const QPointF& centre, double radius, const QColor& color);
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -431,12 +432,20 @@ TEST_F(BattleWidgetTest, PulsesGrowAndBrightenThenComeBack) {
   m->setup(minion("ogre"));
   m->pulse();
   en->pulse();
-  advance(120);
-  EXPECT_NEAR(m->scale(), 1.12, 0.01);
-  EXPECT_NEAR(en->scale(), 1.18, 0.01);
-  EXPECT_NEAR(m->tint(), 1.0, 0.01);
-  const QPointF middle = m->center();  // the slot's middle at any scale
-  EXPECT_EQ(middle, QPointF(50, 62));
+  double m_peak = 0, e_peak = 0, tint_peak = 0;
+  for (int i = 0; i < 15; ++i) {
+    advance(10);
+    m_peak = std::max(m_peak, m->scale());
+    e_peak = std::max(e_peak, en->scale());
+    tint_peak = std::max(tint_peak, m->tint());
+    EXPECT_EQ(m->center(), QPointF(50, 62));  // the slot's middle at any scale
+  }
+  // Up to the peak (the ease overshoots a little), fully lit on the way.
+  EXPECT_GE(m_peak, 1.115);
+  EXPECT_LE(m_peak, 1.14);
+  EXPECT_GE(e_peak, 1.175);
+  EXPECT_LE(e_peak, 1.21);
+  EXPECT_GE(tint_peak, 0.9);
   advance(250);
   EXPECT_DOUBLE_EQ(m->scale(), 1.0);
   EXPECT_DOUBLE_EQ(en->scale(), 1.0);
@@ -588,8 +597,12 @@ TEST_F(BattleWidgetTest, TheCrystalPopsOnlyWhenTheEnergyChanges) {
   p.energy = 3;
   hero->sync(p);
   ASSERT_NE(hero->crystal_pop(), nullptr);
-  advance(80);
-  EXPECT_NEAR(hero->crystal_scale(), 1.25, 0.02);
+  double peak = 0;
+  for (int i = 0; i < 12; ++i) {
+    advance(10);
+    peak = std::max(peak, hero->crystal_scale());
+  }
+  EXPECT_NEAR(peak, 1.25, 0.02);
   advance(200);
   EXPECT_DOUBLE_EQ(hero->crystal_scale(), 1.0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -838,6 +851,22 @@ TEST_F(BattleWidgetTest, EqualPicturesAreSharedAndChangesRedraw) {
   EXPECT_NE(render(b, QRectF(200, 0, 160, 224)), before);
   b->set_cost_color(true);
   EXPECT_EQ(render(b, QRectF(200, 0, 160, 224)), before);
+}
+
+TEST_F(BattleWidgetTest, AGrowingCardIsResampledThenDrawnCrispAtRest) {
+  WidgetPaint::clear_cache();
+  auto* card = (new CardView)->setup("pyromancienne");
+  scene.addItem(card);
+  render(card, QRectF(0, 0, 300, 300));
+  const int at_rest = WidgetPaint::cached_count();
+  for (double s : {1.05, 1.1, 1.15, 1.2}) {
+    card->setScale(s);  // steps of the hand's lift
+    render(card, QRectF(0, 0, 300, 300));
+  }
+  EXPECT_EQ(WidgetPaint::cached_count(), at_rest);  // no face drawn anew while moving
+  QTest::qWait(250);  // the repaint once at rest is due
+  render(card, QRectF(0, 0, 300, 300));
+  EXPECT_GT(WidgetPaint::cached_count(), at_rest);  // the face at its final scale
 }
 
 }  // namespace

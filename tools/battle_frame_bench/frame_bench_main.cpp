@@ -240,6 +240,7 @@ bool shots(const QString& dir) {
     scene.addItem(viewer);
     viewer->setup("Votre bibliothèque", "100 cartes restantes, triées par coût (l'ordre de pioche reste secret)",
                   deck, true);
+    run_for(200);  // the cards have just been scaled: let them settle
     ok &= save(render(scene, PileViewer::SCREEN, 2, Qt::black), dir, "pile_viewer_2x.png");
   }
   return ok;
