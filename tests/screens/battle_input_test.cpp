@@ -7,6 +7,8 @@
 #include "screens/battle/floating_text.h"
 #include "screens/battle/targeting_arrow.h"
 
+#include <QCheckBox>
+
 namespace quorne {
 namespace {
 
@@ -254,6 +256,34 @@ TEST_F(BattleInputTest, TheAutomaticEndWaitsForADragToEnd) {
   ASSERT_TRUE(d.run_until([&] { return d.c->gs.turn_number != turn; }, 200));
   EXPECT_EQ(d.screen->input()->last_message().toStdString(), Loc::t("Fin du tour automatique"));
   Services::settings()->set_auto_end_turn(false);
+}
+
+TEST_F(BattleInputTest, UntickingTheConfirmationClearsAPendingRequest) {
+  Services::settings()->set_confirm_end_turn(true);
+  d.set_hand({"milicien"});
+  BattleInput* input = d.screen->input();
+  d.key(Qt::Key_Space);
+  ASSERT_TRUE(input->end_confirm());
+  input->confirm_box()->click();
+  EXPECT_FALSE(Services::settings()->confirm_end_turn);
+  EXPECT_FALSE(input->end_confirm());
+  EXPECT_EQ(input->end_turn_button()->text(), QString::fromStdString(Loc::t("Fin du tour")));
+  input->confirm_box()->click();
+  EXPECT_TRUE(Services::settings()->confirm_end_turn);
+}
+
+TEST_F(BattleInputTest, HoveringAMinionShowsItsCard) {
+  d.set_hand({"milicien"});
+  d.drag(d.centre(d.hand_view(first_hand_uid())), QPointF(640, 380));
+  d.settle();
+  ASSERT_FALSE(d.me().board.empty());
+  MinionView* view = d.screen->layout()->minion(d.me().board[0].uid);
+  d.move(d.centre(view));
+  CardView* preview = d.screen->input()->preview();
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_EQ(preview->card_id(), "milicien");
+  d.move(QPointF(640, 120));
+  EXPECT_FALSE(preview->isVisible());
 }
 
 // The opening's keep-or-change box, answered by a click.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCheckBox>
 #include <QGraphicsProxyWidget>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -24,6 +27,7 @@
 #include "ui/card_view.h"
 #include "ui/enchant_view.h"
 #include "ui/hero_view.h"
+#include "ui/keyword_tips.h"
 #include "ui/minion_view.h"
 #include "ui/pile_viewer.h"
 #include "ui/theme_button.h"
@@ -58,6 +62,7 @@ BattleInput::BattleInput(BattleController* controller, BattleLayout* layout, QGr
   connect(_end_turn, &ThemeButton::clicked, this, &BattleInput::end_turn_pressed);
   _arrow = new TargetingArrow(_overlay);
   _arrow->setZValue(5);
+  _build_column();
 
   connect(_layout, &BattleLayout::hand_card_added, this, &BattleInput::_connect_hand_card);
   connect(_layout, &BattleLayout::minion_added, this, &BattleInput::_connect_minion);
@@ -89,6 +94,80 @@ QVariant BattleInput::itemChange(GraphicsItemChange change, const QVariant& valu
     if (_filtered_scene) _filtered_scene->installEventFilter(this);
   }
   return QGraphicsObject::itemChange(change, value);
+}
+
+void BattleInput::_build_column() {
+  // Under the end-turn button: the key hint, then (below the clock) the
+  // two check boxes, all hidden in a replay.
+  auto* column = new QWidget();
+  column->setAttribute(Qt::WA_TranslucentBackground);
+  column->setStyleSheet("QLabel { color: #c9b79a; } QCheckBox { color: #f4e6c8; }");
+  column->setFont(UITheme::font(13));
+  auto* rows = new QVBoxLayout(column);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+  auto* hint = new QLabel(QString::fromStdString(
+      Loc::tf("[%s] fin du tour · [Échap] menu", {Services::settings()->key_label("end_turn").toStdString()})));
+  rows->addWidget(hint);
+  rows->addSpacing(26);  // the clock and the turn label are painted here
+  _auto_box = new QCheckBox(tr("Fin du tour automatique"));
+  _auto_box->setToolTip(tr("Termine votre tour dès que vous n'avez plus rien à jouer (plus de carte jouable ni "
+                           "d'attaque possible)."));
+  _auto_box->setChecked(Services::settings()->auto_end_turn);
+  _confirm_box = new QCheckBox(tr("Confirmer la fin du tour"));
+  _confirm_box->setToolTip(tr("Demande une confirmation si vous terminez votre tour alors qu'il vous reste des "
+                              "cartes jouables ou des attaques."));
+  _confirm_box->setChecked(Services::settings()->confirm_end_turn);
+  rows->addWidget(_auto_box);
+  rows->addWidget(_confirm_box);
+  column->resize(230, 100);
+  auto* proxy = new QGraphicsProxyWidget(parentItem());
+  proxy->setWidget(column);
+  proxy->setPos(END_TURN_RECT.left() - 14, END_TURN_RECT.bottom() + 4);
+  proxy->setZValue(3);
+  proxy->setVisible(_c->mode() != "replay");
+  connect(_auto_box, &QCheckBox::toggled, this, &BattleInput::set_auto_end);
+  connect(_confirm_box, &QCheckBox::toggled, this, &BattleInput::set_confirm);
+
+  _preview = new CardView(_overlay);
+  _preview->set_mouse_transparent(true);
+  _preview->setPos(BattleLayout::PREVIEW_POS);
+  _preview->setZValue(4);
+  _preview->hide();
+}
+
+void BattleInput::set_auto_end(bool on) {
+  Services::settings()->set_auto_end_turn(on);
+  if (_auto_box->isChecked() != on) _auto_box->setChecked(on);
+  // Turning it on tries at once.
+  _try_auto_end();
+}
+
+void BattleInput::set_confirm(bool on) {
+  Services::settings()->set_confirm_end_turn(on);
+  if (_confirm_box->isChecked() != on) _confirm_box->setChecked(on);
+  if (!on && _end_confirm) {
+    _end_confirm = false;
+    _style_end_turn();
+  }
+}
+
+void BattleInput::preview_card(const QString& card_id, bool from_log) {
+  KeywordTips* tips = _layout->tips();
+  if (card_id.isEmpty() || CardDB::get_card(card_id.toStdString()).empty()) {
+    _preview->hide();
+    _preview->setPos(BattleLayout::PREVIEW_POS);
+    if (tips) tips->hide_tips();
+    return;
+  }
+  _preview->setup(card_id);
+  // A log link shows it just left of the chat panel, at the top.
+  _preview->setPos(from_log ? QPointF(866, 8) : BattleLayout::PREVIEW_POS);
+  _preview->show();
+  if (tips) {
+    tips->show_card(card_id);
+    tips->place_beside(_preview->mapRectToItem(parentItem(), _preview->boundingRect()));
+  }
 }
 
 // ---------------------------------------------------------------- refresh
@@ -156,11 +235,13 @@ void BattleInput::_connect_hand_card(CardView* card) {
 void BattleInput::_connect_minion(MinionView* view) {
   if (!view) return;
   connect(view, &MinionView::pressed, this, &BattleInput::_on_minion_pressed, Qt::UniqueConnection);
+  connect(view, &MinionView::hovered, this, &BattleInput::_on_minion_hovered, Qt::UniqueConnection);
 }
 
 void BattleInput::_connect_enchant(EnchantView* view) {
   if (!view) return;
   connect(view, &EnchantView::pressed, this, &BattleInput::_on_enchant_pressed, Qt::UniqueConnection);
+  connect(view, &EnchantView::hovered, this, &BattleInput::_on_enchant_hovered, Qt::UniqueConnection);
 }
 
 void BattleInput::_connect_heroes() {
@@ -178,6 +259,8 @@ void BattleInput::_on_hero_pressed(HeroView* h) { _on_target_pressed(h->uid()); 
 void BattleInput::_on_hero_deck(HeroView* h) { _on_deck(h->player_index()); }
 void BattleInput::_on_hero_grave(HeroView* h) { _on_grave(h->player_index()); }
 void BattleInput::_on_enchant_pressed(EnchantView* v) { _on_target_pressed(v->uid()); }
+void BattleInput::_on_minion_hovered(MinionView* v, bool on) { preview_card(on ? v->card_id() : QString(), false); }
+void BattleInput::_on_enchant_hovered(EnchantView* v, bool on) { preview_card(on ? v->card_id() : QString(), false); }
 
 void BattleInput::_on_card_hovered(CardView* card, bool on) {
   if (on) {

@@ -12,6 +12,7 @@
 #include "screens/battle/draw_choice_overlay.h"
 #include "ui/card_view.h"
 
+class QCheckBox;
 class QKeyEvent;
 
 namespace quorne {
@@ -61,6 +62,15 @@ class BattleInput : public QGraphicsObject {
 
   // The paths of the buttons and keys.
   void end_turn_pressed();
+  // The check boxes of the right column ("Fin du tour automatique",
+  // "Confirmer la fin du tour"), stored in Settings.
+  void set_auto_end(bool on);
+  void set_confirm(bool on);
+  QCheckBox* auto_end_box() const { return _auto_box; }
+  QCheckBox* confirm_box() const { return _confirm_box; }
+  // The large card preview (hovered minions and enchants, log links).
+  CardView* preview() const { return _preview; }
+  void preview_card(const QString& card_id, bool from_log);
   void pick_option(int index);
   void decide_hand(bool keep);
   // A left click at a board point as the widgets there would take it (the
@@ -109,6 +119,8 @@ class BattleInput : public QGraphicsObject {
   void _on_hero_deck(HeroView* h);
   void _on_hero_grave(HeroView* h);
   void _on_enchant_pressed(EnchantView* v);
+  void _on_minion_hovered(MinionView* v, bool on);
+  void _on_enchant_hovered(EnchantView* v, bool on);
   void _on_deck(int seat);
   void _on_grave(int seat);
 
@@ -126,6 +138,7 @@ class BattleInput : public QGraphicsObject {
   bool _first_stage(QEvent* event);
   bool _second_stage(QKeyEvent* key);
 
+  void _build_column();
   void _style_end_turn();
   void _sync_widgets();
   void _open_draw_choice();
@@ -139,6 +152,9 @@ class BattleInput : public QGraphicsObject {
   BattleLayout* _layout;
   QGraphicsItem* _overlay;
   ThemeButton* _end_turn = nullptr;
+  QCheckBox* _auto_box = nullptr;
+  QCheckBox* _confirm_box = nullptr;
+  CardView* _preview = nullptr;
   TargetingArrow* _arrow = nullptr;
   QPointer<DrawChoiceOverlay> _choice;
   QPointer<QObject> _filtered_scene;

@@ -54,6 +54,7 @@ BattleScreen::BattleScreen(const BattleConfig& config, QGraphicsItem* parent)
   _side->setZValue(2);
   _input->set_chat_focus_check([side = _side] { return side->chat_has_focus(); });
   _input->set_open_chat([side = _side] { side->open_chat(); });
+  _side->set_link_hover([input = _input](const QString& card_id) { input->preview_card(card_id, true); });
   _connect_services();
   _presenter = new BattlePresenter(this, _overlay);
   _layout->attach_overlay(_overlay);
@@ -109,6 +110,8 @@ void BattleScreen::match_set_up() { _layout->refresh_heroes(); }
 void BattleScreen::refresh() {
   _input->refresh();
   _layout->sync();
+  // The turn label follows the state at once, not only on the clock's tick.
+  _side->tick();
 }
 
 void BattleScreen::cancel_targeting() { _input->cancel_targeting(); }

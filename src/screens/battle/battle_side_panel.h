@@ -34,7 +34,7 @@ class BattleSidePanel : public QGraphicsObject {
   static constexpr int MAX_CHAT = 200;
   static constexpr int NOTICE_CUT = 67;   // characters kept of a long message
   static constexpr int NOTICE_LIMIT = 70;  // longer than this is cut
-  static constexpr QPointF CLOCK_POS{1040, 384};
+  static constexpr QPointF CLOCK_POS{1040, 396};
   static constexpr int CANNED_LINES = 6;
   static const char* const CANNED[CANNED_LINES];
 
