@@ -15,6 +15,7 @@
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
 #include "screens/battle/battle_layout.h"
+#include "screens/battle/battle_side_panel.h"
 #include "screens/battle/draw_choice_overlay.h"
 #include "screens/battle/floating_text.h"
 #include "screens/battle/hand_layout.h"
@@ -101,13 +102,15 @@ void BattleInput::_build_column() {
   // two check boxes, all hidden in a replay.
   auto* column = new QWidget();
   column->setAttribute(Qt::WA_TranslucentBackground);
-  column->setStyleSheet("QLabel { color: #c9b79a; } QCheckBox { color: #f4e6c8; }");
+  column->setStyleSheet("QLabel { color: #c9b79a; font-size: 10px; } QCheckBox { color: #f4e6c8; }");
   column->setFont(UITheme::font(13));
   auto* rows = new QVBoxLayout(column);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(2);
   auto* hint = new QLabel(QString::fromStdString(
       Loc::tf("[%s] fin du tour · [Échap] menu", {Services::settings()->key_label("end_turn").toStdString()})));
+  hint->setWordWrap(true);
+  hint->setAlignment(Qt::AlignCenter);
   rows->addWidget(hint);
   rows->addSpacing(26);  // the clock and the turn label are painted here
   _auto_box = new QCheckBox(tr("Fin du tour automatique"));
@@ -120,10 +123,10 @@ void BattleInput::_build_column() {
   _confirm_box->setChecked(Services::settings()->confirm_end_turn);
   rows->addWidget(_auto_box);
   rows->addWidget(_confirm_box);
-  column->resize(230, 100);
+  column->resize(236, 100);
   auto* proxy = new QGraphicsProxyWidget(parentItem());
   proxy->setWidget(column);
-  proxy->setPos(END_TURN_RECT.left() - 14, END_TURN_RECT.bottom() + 4);
+  proxy->setPos(BattleSidePanel::AREA.left(), END_TURN_RECT.bottom() + 4);
   proxy->setZValue(3);
   proxy->setVisible(_c->mode() != "replay");
   connect(_auto_box, &QCheckBox::toggled, this, &BattleInput::set_auto_end);
