@@ -1,4 +1,4 @@
-// quorne-battle-match-frames [--matches=N] [--seed=S] [--worst=K]
+// quorne-battle-match-frames [--matches=N] [--seed=S] [--worst=K] [--no-side=1]
 //
 // Plays N autoplay matches on the real battle screen, offscreen, at the
 // normal animation speed on a hand-driven clock: each frame moves the game
@@ -6,7 +6,8 @@
 // presentation, the animations), then renders the whole window into an
 // image. It prints the median, 90th and 99th percentiles and the worst
 // render times over every frame, and the K worst frames with the event
-// being presented then. Run it from a Release build for figures worth
+// being presented then. --no-side=1 hides the log and chat column, to tell
+// its share of the cost. Run it from a Release build for figures worth
 // quoting.
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "screens/battle/battle_controller.h"
 #include "screens/battle/battle_presenter.h"
 #include "screens/battle/battle_screen.h"
+#include "screens/battle/battle_side_panel.h"
 #include "services/services.h"
 #include "services/time_scale.h"
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   const int matches = flag(argc, argv, "matches", 1);
   const int seed = flag(argc, argv, "seed", 7);
   const int worst = flag(argc, argv, "worst", 5);
+  const bool no_side = flag(argc, argv, "no-side", 0) != 0;
 
   GameApp::Options o;
   o.data_dir = data.path();
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
     config.first = (seed + m) % 2;
     auto* screen = new BattleScreen(config);
     Services::screens()->change(screen);
+    if (no_side) screen->side_panel()->hide();
     QElapsedTimer t;
     for (int i = 0; i < 200000 && !screen->game_over(); ++i) {
       Frame f;

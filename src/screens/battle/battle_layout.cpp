@@ -584,7 +584,26 @@ void BattleLayout::_build_heroes() {
     h->setPos(hero_rect(_top(seat)).topLeft());
     _heroes[seat] = h;
   }
+  _preload();
   emit heroes_built();
+}
+
+void BattleLayout::_preload() {
+  // Every picture the match can show, decoded once while the coin spins,
+  // so that no first play or summon stalls a frame on a decode.
+  std::vector<bool> seen(CARD_COUNT, false);
+  auto touch = [&](CardIndex ci) {
+    if (ci >= CARD_COUNT || seen[ci]) return;
+    seen[ci] = true;
+    Services::card_db()->card_art(qs(card_key(ci)));
+  };
+  for (int seat = 0; seat < 2; ++seat) {
+    const Player& pl = _c->gs.me(seat);
+    for (CardIndex ci : pl.deck) touch(ci);
+    for (const HandCard& h : pl.hand) touch(h.card);
+  }
+  for (const Card& card : CardDB::catalogue())
+    if (card.token) touch(card.index);
 }
 
 void BattleLayout::refresh_heroes() {

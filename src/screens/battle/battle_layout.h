@@ -191,6 +191,7 @@ class BattleLayout : public QGraphicsObject {
   int _seat_of_hand_uid(int hand_uid) const;
   void _build();
   void _build_heroes();
+  void _preload();
   void _build_pile(int seat);
   void _build_sort_bar();
   void _style_sort_bar();
