@@ -87,6 +87,10 @@ TEST_F(BattleGameOverTest, ADrawAgainstTheComputerReportsNothingAndPlaysTheDefea
   EXPECT_EQ(s->local_ai_wins, wins);
   EXPECT_EQ(s->local_ai_losses, losses);
   EXPECT_EQ(Services::audio()->current_track(), "defeat");
+  // The buttons take clicks from the first frame, while the screen fades in.
+  d.click(over->menu_button());
+  BattleGame::flush();
+  EXPECT_EQ(Services::screens()->current_tag(), "main_menu");
 }
 
 struct InfernoCase {

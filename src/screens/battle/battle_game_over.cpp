@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QGraphicsOpacityEffect>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -80,8 +81,13 @@ BattleGameOver::BattleGameOver(BattleController* c, int winner, int stored_best,
   connect(_menu, &ThemeButton::clicked, this, &BattleGameOver::menu_pressed);
   _layout();
 
-  setOpacity(0);
-  auto* fade = new QPropertyAnimation(this, "opacity", this);
+  // The fade is drawn by an effect, so that the screen takes clicks (its
+  // buttons included) from the first frame on: an item at opacity 0 gets
+  // no mouse events.
+  auto* effect = new QGraphicsOpacityEffect(this);
+  effect->setOpacity(0);
+  setGraphicsEffect(effect);
+  auto* fade = new QPropertyAnimation(effect, "opacity", this);
   fade->setDuration(int(FADE_IN * 1000 / std::max(0.05, Services::settings()->anim_speed)));
   fade->setEndValue(1.0);
   fade->start(QAbstractAnimation::DeleteWhenStopped);
