@@ -7,6 +7,8 @@
 #include "battle_input_support.h"
 #include "services/audio.h"
 #include "services/lobby.h"
+#include "ui/outlined_label.h"
+#include "ui/reward_fx.h"
 
 namespace quorne {
 namespace {
@@ -49,8 +51,17 @@ TEST_F(BattleGameOverTest, AWinIsCountedAndTheLevelMarkedBeaten) {
   ASSERT_NE(over->replay_button(), nullptr);
 
   // The server's reward comes as a row under the line.
+  RewardFx* fx = Services::lobby()->fx;
+  ASSERT_NE(fx, nullptr);
+  const int flying = fx->coins_flying();
   emit Services::lobby()->reward_received(
-      nlohmann::json{{"po", 10}, {"bonus", 5}, {"pass_po", 2}, {"xp", 30}, {"level", 3}});
+      nlohmann::json{{"po", 10}, {"bonus", 5}, {"pass_po", 2}, {"xp", 30}, {"level", 3}, {"level_up", true}});
+  EXPECT_GT(fx->coins_flying(), flying) << "the gold flies as coins";
+  bool level_text = false;
+  for (QGraphicsItem* item : d.screen->overlay()->childItems())
+    if (auto* f = dynamic_cast<OutlinedLabel*>(item))
+      level_text = level_text || f->text().toStdString() == Loc::tf("Niveau %d du passe !", {3});
+  EXPECT_TRUE(level_text);
   EXPECT_EQ(over->reward_line().toStdString(),
             Loc::tf("+%d PO", {17}) + "  ·  " + Loc::tf("dont %d de 1re victoire du jour", {5}) + "  ·  " +
                 Loc::tf("+%d XP de passe (niveau %d)", {30, 3}));

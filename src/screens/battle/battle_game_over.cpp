@@ -9,12 +9,15 @@
 
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
+#include "screens/battle/floating_text.h"
 #include "services/audio.h"
+#include "services/lobby.h"
 #include "services/net.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/ui_theme.h"
 #include "ui/markup.h"
+#include "ui/reward_fx.h"
 #include "ui/theme_button.h"
 
 namespace quorne {
@@ -127,6 +130,12 @@ void BattleGameOver::add_reward(const nlohmann::json& reward) {
   parts << trf("+%d XP de passe (niveau %d)", {num("xp"), num("level")});
   _reward = parts.join(QStringLiteral("  ·  "));
   _layout();
+  if (gold > 0)
+    if (RewardFx* fx = Services::lobby()->fx) fx->coins(gold, QPointF(640, 560), QPointF(600, 300));
+  const auto up = reward.find("level_up");
+  if (up != reward.end() && up->is_boolean() && up->get<bool>())
+    FloatingText::show(parentItem() ? parentItem() : this, trf("Niveau %d du passe !", {num("level")}),
+                       QPointF(640, 250), UITheme::GOLD, 30);
 }
 
 void BattleGameOver::press_rematch() {
