@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 
+#include "ui/keyword_tips.h"
+
 namespace quorne {
 namespace {
 
@@ -191,7 +193,14 @@ TEST_F(BattleInputTest, TheDrawChoiceIsPickedWithKeyTwoAndTabPeeksAtTheBoard) {
   DrawChoiceOverlay* choice = d.screen->input()->draw_choice();
   const auto options = d.c->gs.pending_choice.options;
   ASSERT_GE(options.size(), 2u);
+  // The options fade in one after another (0.36 s for the third).
+  BattleGame::step(400.0 / Services::time_scale()->scale());
+  d.move(d.centre(choice->card(2)));
+  EXPECT_TRUE(choice->tips()->isVisible());
+  EXPECT_LT(choice->tips()->pos().x(), d.centre(choice->card(2)).x()) << "the third option's tips go left";
   d.shot("battle_draw_choice.png");
+  d.move(QPointF(640, 60));
+  EXPECT_FALSE(choice->tips()->isVisible());
   d.key(Qt::Key_Tab);
   EXPECT_TRUE(choice->peeking());
   const size_t hand = d.me().hand.size();

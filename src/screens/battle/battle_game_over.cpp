@@ -91,7 +91,8 @@ BattleGameOver::BattleGameOver(BattleController* c, int winner, int stored_best,
   effect->setOpacity(0);
   setGraphicsEffect(effect);
   auto* fade = new QPropertyAnimation(effect, "opacity", this);
-  fade->setDuration(int(FADE_IN * 1000 / std::max(0.05, Services::settings()->anim_speed)));
+  // Property animations run on the game clock, which applies the time scale.
+  fade->setDuration(int(FADE_IN * 1000));
   fade->setEndValue(1.0);
   fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

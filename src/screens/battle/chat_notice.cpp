@@ -28,8 +28,8 @@ void ChatNotice::show_text(const QString& html, const QString& plain) {
   setScale(1);
   show();
   update();
-  // Pop, stay 6 s, fade out over 0.5 s, hide. The time scale does not
-  // apply: this is the interface, not the match.
+  // Pop, stay 6 s, fade out over 0.5 s, hide (on the game clock, as every
+  // property animation).
   auto* seq = new QSequentialAnimationGroup(this);
   auto* up = new QPropertyAnimation(this, "scale");
   up->setDuration(120);

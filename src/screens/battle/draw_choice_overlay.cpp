@@ -2,12 +2,15 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 
 #include "core/loc.h"
 #include "services/audio.h"
 #include "services/services.h"
 #include "services/ui_theme.h"
 #include "ui/card_view.h"
+#include "ui/keyword_tips.h"
 #include "ui/theme_button.h"
 
 namespace quorne {
@@ -52,12 +55,33 @@ DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const 
     const QPointF c = option_center(i, n);
     card->setPos(c - QPointF(CardView::SIZE.width() / 2, CardView::SIZE.height() / 2));
     connect(card, &CardView::pressed, this, [this, i] { emit option_pressed(i); });
-    connect(card, &CardView::hovered, this, [card](CardView*, bool on) {
+    connect(card, &CardView::hovered, this, [this, card, i, n](CardView*, bool on) {
       card->setScale(on ? HOVER_SCALE : CARD_SCALE);
-      if (on) Services::audio()->play_sfx("click", 0.2, -16);
+      if (!on) {
+        _tips->hide_tips();
+        return;
+      }
+      Services::audio()->play_sfx("click", 0.2, -16);
+      _tips->show_card(card->card_id());
+      // Right of the first two options, left of the third.
+      const QRectF r = card->mapRectToParent(card->boundingRect());
+      const QSizeF screen = i < 2 || n < 3 ? QSizeF(1280, 720) : QSizeF(r.right() + 1, 720);
+      _tips->place_beside(r, screen);
     });
+    // One after another: 0.2 s each, starting 0.08 s apart.
+    card->setOpacity(0);
+    auto* fade = new QPropertyAnimation(card, "opacity", card);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(200);
+    auto* seq = new QSequentialAnimationGroup(card);
+    seq->addPause(80 * i);
+    seq->addAnimation(fade);
+    seq->start(QAbstractAnimation::DeleteWhenStopped);
     _cards.push_back(card);
   }
+  _tips = new KeywordTips(this);
+  _tips->setZValue(5);
   _peek_button = UITheme::button(tr("Voir le plateau (Tab)"), 230);
   _peek_button->setParentItem(this);
   _peek_button->setGeometry(QRectF(12, 340, 230, 52));
@@ -79,6 +103,7 @@ DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const 
 
 void DrawChoiceOverlay::toggle_peek() {
   _peeking = !_peeking;
+  _tips->hide_tips();
   Services::audio()->play_sfx("click", 0.1);
   setVisible(!_peeking);
   _peek_panel->setVisible(_peeking);

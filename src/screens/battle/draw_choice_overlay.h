@@ -7,6 +7,7 @@
 namespace quorne {
 
 class CardView;
+class KeywordTips;
 class ThemeButton;
 
 // The draw choice of the local seat, above the board: a dark dim, the
@@ -40,6 +41,7 @@ class DrawChoiceOverlay : public QGraphicsObject {
   void set_picked(bool on) { _picked = on; }
   ThemeButton* peek_button() const { return _peek_button; }
   ThemeButton* back_button() const { return _back_button; }
+  KeywordTips* tips() const { return _tips; }
 
   // Between the choice and the board peek.
   void toggle_peek();
@@ -58,6 +60,7 @@ class DrawChoiceOverlay : public QGraphicsObject {
   ThemeButton* _peek_button;
   ThemeButton* _back_button;
   QGraphicsObject* _peek_panel;
+  KeywordTips* _tips = nullptr;
   bool _peeking = false;
   bool _picked = false;
 };
