@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "core/pcg32.h"
+#include "core/utf8.h"
 #include "services/config_file.h"
 
 namespace quorne {
@@ -82,21 +83,7 @@ std::string random_text(Pcg32& rng) {
         cp = static_cast<char32_t>(rng.range(0x80, 0x10FFFF));
         if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xE000;
     }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    Utf8::append(out, cp);
   }
   return out;
 }
