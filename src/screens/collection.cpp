@@ -21,6 +21,7 @@
 #include "ui/rules_panel.h"
 #include "ui/scroll_box.h"
 #include "ui/theme_button.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -37,7 +38,7 @@ const Card& card_of(const QString& id) { return CardDB::get_card(id.toStdString(
 
 int deck_count(const QString& id) {
   for (const DeckEntry& e : DECK_LIST)
-    if (QString::fromUtf8(e.id.data(), int(e.id.size())) == id) return e.count;
+    if (QtText::from(e.id) == id) return e.count;
   return 0;
 }
 
@@ -213,7 +214,7 @@ bool Collection::matches(const QString& id, const QString& search) {
 std::vector<QString> Collection::listed(const QString& filter, const QString& search) {
   std::vector<QString> out;
   for (std::string_view key : COLLECTION_ORDER) {
-    const QString id = QString::fromUtf8(key.data(), int(key.size()));
+    const QString id = QtText::from(key);
     const bool type_ok = filter == "all" || QString::fromUtf8(card_of(id).type_key().data()) == filter;
     if (type_ok && matches(id, search)) out.push_back(id);
   }
@@ -223,7 +224,7 @@ std::vector<QString> Collection::listed(const QString& filter, const QString& se
 QString Collection::visual_effect(const QString& id) {
   const Card& c = card_of(id);
   for (const Effect* e : {&c.spell, &c.battlecry, &c.deathrattle, &c.turn_start, &c.turn_end})
-    if (e->present() && !e->fx.empty()) return QString::fromUtf8(e->fx.data(), int(e->fx.size()));
+    if (e->present() && !e->fx.empty()) return QtText::from(e->fx);
   if (c.has_keyword(Keyword::DivineShield)) return "shield";
   return {};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/card_db.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -52,8 +53,8 @@ const QStringList& AssetTable::font_files() {
 
 QStringList AssetTable::pictures() {
   QStringList out;
-  for (std::string_view id : COLLECTION_ORDER) out << card_art(QString::fromUtf8(id.data(), int(id.size())));
-  for (const auto& hero : HEROES) out << portrait(QString::fromUtf8(hero.portrait.data(), int(hero.portrait.size())));
+  for (std::string_view id : COLLECTION_ORDER) out << card_art(QtText::from(id));
+  for (const auto& hero : HEROES) out << portrait(QtText::from(hero.portrait));
   for (int n = 1; n <= AVATAR_COUNT; ++n) out << avatar(n);
   for (const QString& name : backgrounds()) out << background(name);
   for (const QString& name : ui_pieces()) out << ui(name);

@@ -16,6 +16,7 @@
 #include "services/picture_cache.h"
 #include "services/ui_theme.h"
 #include "ui/widget_paint.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -42,8 +43,6 @@ const QColor INK(0x2e, 0x1d, 0x0e);
 const QColor FLAT_MINION(0xe8, 0xd8, 0xb0);
 const QColor FLAT_OTHER(0xb8, 0xd0, 0xe8);
 const QColor COST_GLOW(70, 150, 255, 210);
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QRectF around(const QPointF& c, double side) {
   return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
@@ -93,16 +92,16 @@ CardView::Face CardView::face_of(const QString& id) {
   Face f;
   const Card& card = CardDB::get_card(id.toStdString());
   if (card.empty()) return f;
-  f.name = qs(card.name);
+  f.name = QtText::from(card.name);
   f.name_size = fitting_size(f.name, f.name.size() > 16 ? 12 : 14, 8, NAME_BOX, true, false);
-  f.text = qs(card.text);
+  f.text = QtText::from(card.text);
   if (!f.text.isEmpty())
     f.text_size = fitting_size(f.text, f.text.size() > 36 ? 11 : 12, 8, TEXT_BOX, false, true);
   f.minion = card.type == CardType::Minion;
   f.enchantment = card.type == CardType::Enchantment;
-  if (f.minion) f.type_line = qs(Loc::t(card.token ? "Jeton" : "Serviteur"));
-  else if (f.enchantment) f.type_line = qs(Loc::t("Enchantement"));
-  else f.type_line = qs(Loc::t("Sort"));
+  if (f.minion) f.type_line = QtText::from(Loc::t(card.token ? "Jeton" : "Serviteur"));
+  else if (f.enchantment) f.type_line = QtText::from(Loc::t("Enchantement"));
+  else f.type_line = QtText::from(Loc::t("Sort"));
   f.cost = QString::number(card.cost);
   f.cost_size = card.cost >= 10 ? 16 : 20;
   if (f.minion) {

@@ -9,6 +9,7 @@
 #include "services/picture_cache.h"
 #include "ui/tint_effect.h"
 #include "ui/widget_paint.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -48,7 +49,7 @@ EnchantView::EnchantView(QGraphicsItem* parent) : QGraphicsWidget(parent) {
 
 EnchantView* EnchantView::setup(const Entity& entity) {
   _uid = entity.uid;
-  _card_id = QString::fromUtf8(entity.card_id().data(), qsizetype(entity.card_id().size()));
+  _card_id = QtText::from(entity.card_id());
   _art = PictureCache::shared().card_art(_card_id);
   update();
   return this;

@@ -19,6 +19,7 @@
 #include "services/ui_theme.h"
 #include "ui/avatar_badge.h"
 #include "ui/widget_paint.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -44,8 +45,6 @@ QRectF around(const QPointF& c, double side) {
   return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
 }
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 QPixmap grey_gem() {
   static QPixmap made;
   static qint64 from = 0;
@@ -64,9 +63,9 @@ HeroView::HeroView(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   setMaximumSize(SIZE);
   resize(SIZE);
   setAcceptedMouseButtons(Qt::LeftButton);
-  _deck_button = _make_button(DECK_BUTTON, qs(Loc::t(
+  _deck_button = _make_button(DECK_BUTTON, QtText::from(Loc::t(
       "Voir les cartes qui restent dans la bibliothèque (sans l'ordre de pioche)")));
-  _grave_button = _make_button(GRAVE_BUTTON, qs(Loc::t(
+  _grave_button = _make_button(GRAVE_BUTTON, QtText::from(Loc::t(
       "Voir le cimetière : cartes mortes, jouées, détruites ou défaussées")));
 
   // The crystal's glow breathes: up to 1.12 and back, 0.9 s each way, each
@@ -108,8 +107,8 @@ HeroView* HeroView::setup(int index, int hero_uid, const QString& display_name,
   _index = std::clamp(index, 0, 1);
   _uid = hero_uid;
   const HeroIdentity& hero = HEROES[size_t(_index)];
-  _name = display_name.isEmpty() ? qs(hero.name) : display_name;
-  _title = qs(Loc::t(hero.title));
+  _name = display_name.isEmpty() ? QtText::from(hero.name) : display_name;
+  _title = QtText::from(Loc::t(hero.title));
   // A look comes from other players: every field is read defensively.
   const bool is_look = look.is_object();
   if (is_look && look.contains("title")) {
@@ -120,7 +119,7 @@ HeroView* HeroView::setup(int index, int hero_uid, const QString& display_name,
   if (is_look && look.contains("border") && look["border"].is_string())
     _border = QString::fromStdString(look["border"].get<std::string>());
   if (_border.isEmpty()) _border = "none";
-  _portrait = portrait.isNull() ? PictureCache::shared().card_art(qs(hero.portrait)) : portrait;
+  _portrait = portrait.isNull() ? PictureCache::shared().card_art(QtText::from(hero.portrait)) : portrait;
 
   delete _badge;
   _badge = nullptr;
@@ -214,9 +213,9 @@ HeroView::Gem HeroView::gem(int i) const {
   return Gem::faint;
 }
 
-QString HeroView::deck_text() const { return qs(Loc::tf("Deck %d", {_deck})); }
-QString HeroView::hand_text() const { return qs(Loc::tf("Main %d", {_hand})); }
-QString HeroView::grave_text() const { return qs(Loc::tf("Cimetière %d", {_grave})); }
+QString HeroView::deck_text() const { return QtText::from(Loc::tf("Deck %d", {_deck})); }
+QString HeroView::hand_text() const { return QtText::from(Loc::tf("Main %d", {_hand})); }
+QString HeroView::grave_text() const { return QtText::from(Loc::tf("Cimetière %d", {_grave})); }
 
 QPolygonF HeroView::lemniscate(const QRectF& rect) {
   QPolygonF points;

@@ -15,6 +15,7 @@
 #include "ui/sleep_icon.h"
 #include "ui/tint_effect.h"
 #include "ui/widget_paint.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -90,7 +91,7 @@ MinionView::MinionView(QGraphicsItem* parent) : QGraphicsWidget(parent) {
 
 MinionView* MinionView::setup(const Entity& entity) {
   _uid = entity.uid;
-  _card_id = QString::fromUtf8(entity.card_id().data(), qsizetype(entity.card_id().size()));
+  _card_id = QtText::from(entity.card_id());
   _art = PictureCache::shared().card_art(_card_id);
   sync(entity, false);
   return this;

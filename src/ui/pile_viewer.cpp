@@ -20,6 +20,7 @@
 #include "ui/card_view.h"
 #include "ui/outlined_label.h"
 #include "ui/theme_button.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -29,8 +30,6 @@ constexpr double CARD_W = 160.0 * PileViewer::CARD_SCALE;
 constexpr double CARD_H = 224.0 * PileViewer::CARD_SCALE;
 constexpr double GRID_W = PileViewer::COLUMNS * CARD_W + (PileViewer::COLUMNS - 1) * PileViewer::COLUMN_GAP;
 constexpr double WHEEL_STEP = 60.0;  // pixels per notch
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -50,7 +49,7 @@ PileViewer::PileViewer(QGraphicsItem* parent) : QGraphicsObject(parent) {
   _content->setAcceptedMouseButtons(Qt::NoButton);
   _content->setPos(VIEW.left() + (VIEW.width() - 14 - GRID_W) / 2, VIEW.top() + PAD);
 
-  _close = UITheme::button(qs(Loc::t("Fermer")), 200);
+  _close = UITheme::button(QtText::from(Loc::t("Fermer")), 200);
   _close->setParentItem(this);
   _close->setPos(PANEL.center().x() - _close->size().width() / 2, PANEL.bottom() - 62);
   connect(_close, &ThemeButton::clicked, this, &PileViewer::close);
@@ -73,7 +72,7 @@ std::vector<PileViewer::Entry> PileViewer::entries(const QStringList& cards, boo
     const Card& ca = CardDB::get_card(a.id.toStdString());
     const Card& cb = CardDB::get_card(b.id.toStdString());
     if (ca.cost != cb.cost) return ca.cost < cb.cost;
-    const int c = collator.compare(qs(ca.name), qs(cb.name));
+    const int c = collator.compare(QtText::from(ca.name), QtText::from(cb.name));
     if (c != 0) return c < 0;
     return a.id < b.id;  // a total order, whatever the names
   });
@@ -109,7 +108,7 @@ PileViewer* PileViewer::setup(const QString& title, const QString& subtitle,
   _subtitle->setPos(PANEL.center().x() - _subtitle->size().width() / 2, PANEL.top() + 62);
 
   if (_entries.empty()) {
-    _empty = UITheme::label(qs(Loc::t("Aucune carte.")), 22);
+    _empty = UITheme::label(QtText::from(Loc::t("Aucune carte.")), 22);
     _empty->setParentItem(this);
     _empty->setPos(VIEW.center() - QPointF(_empty->size().width() / 2, _empty->size().height() / 2));
   }
@@ -121,7 +120,7 @@ PileViewer* PileViewer::setup(const QString& title, const QString& subtitle,
     card->setScale(CARD_SCALE);
     card->setPos(cell(int(i)));
     const Card& record = CardDB::get_card(e.id.toStdString());
-    card->setToolTip(qs(Loc::tf("%s — %s", {record.name, record.text})));
+    card->setToolTip(QtText::from(Loc::tf("%s — %s", {record.name, record.text})));
     if (e.copies > 1) {
       // In the card's top-right corner, over the art (clear of the name and
       // of the neighbours), at full size whatever the card's scale.
@@ -131,7 +130,7 @@ PileViewer* PileViewer::setup(const QString& title, const QString& subtitle,
       badge->setPen(QPen(UITheme::DARK, 2));
       badge->setBrush(UITheme::GOLD);
       badge->setAcceptedMouseButtons(Qt::NoButton);
-      auto* count = UITheme::label(qs(Loc::tf("×%d", {e.copies})), 16, UITheme::DARK, 0);
+      auto* count = UITheme::label(QtText::from(Loc::tf("×%d", {e.copies})), 16, UITheme::DARK, 0);
       count->setParentItem(badge);
       count->setPos(-count->size().width() / 2, -count->size().height() / 2);
     }

@@ -14,6 +14,7 @@
 #include "ui/cosmetic_preview.h"
 #include "ui/outlined_label.h"
 #include "ui/particles.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -23,8 +24,6 @@ constexpr double RAY_SPEED = 0.35;  // radians per second
 constexpr int RAY_COUNT = 18;
 constexpr double RAY_WIDTH = 0.18;
 constexpr double RAY_LENGTH = 760.0;
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QPropertyAnimation* anim(QObject* target, const char* property, const QVariant& to, int ms,
                          QEasingCurve::Type easing = QEasingCurve::Linear) {
@@ -112,14 +111,14 @@ UnlockReveal::UnlockReveal(const QString& kind, const nlohmann::json& id, int wa
 
 void UnlockReveal::_build_texts(const QString& kind, const nlohmann::json& id, int waiting) {
   const std::string k = kind.toStdString();
-  _heading = UITheme::title_label(qs(Loc::t("NOUVELLE PERSONNALISATION !")), 46);
-  _kind_label = UITheme::label(qs(Cosmetics::kind_singular(k)).toUpper(), 22, _color);
-  _name = UITheme::title_label(qs(Cosmetics::item_name(k, id)), 38);
+  _heading = UITheme::title_label(QtText::from(Loc::t("NOUVELLE PERSONNALISATION !")), 46);
+  _kind_label = UITheme::label(QtText::from(Cosmetics::kind_singular(k)).toUpper(), 22, _color);
+  _name = UITheme::title_label(QtText::from(Cosmetics::item_name(k, id)), 38);
   const nlohmann::json item = Cosmetics::item(k, id);
   _reason = UITheme::label(
-      qs(Loc::tf("Obtenu : %s", {Cosmetics::rule_text(item.value("rule", nlohmann::json()))})), 19);
-  QString hint = qs(Loc::t("Cliquez pour continuer"));
-  if (waiting > 0) hint += qs(Loc::tf("  (%d de plus)", {waiting}));
+      QtText::from(Loc::tf("Obtenu : %s", {Cosmetics::rule_text(item.value("rule", nlohmann::json()))})), 19);
+  QString hint = QtText::from(Loc::t("Cliquez pour continuer"));
+  if (waiting > 0) hint += QtText::from(Loc::tf("  (%d de plus)", {waiting}));
   _hint = UITheme::label(hint, 18);
   struct Row {
     OutlinedLabel* label;

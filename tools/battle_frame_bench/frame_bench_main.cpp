@@ -44,6 +44,7 @@
 #include "ui/pile_viewer.h"
 #include "ui/sleep_icon.h"
 #include "ui/widget_paint.h"
+#include "services/qt_text.h"
 
 using namespace quorne;
 
@@ -235,7 +236,7 @@ bool shots(const QString& dir) {
   {
     QGraphicsScene scene;
     QStringList deck;
-    for (std::string_view id : CardDB::build_deck()) deck << QString::fromUtf8(id.data(), qsizetype(id.size()));
+    for (std::string_view id : CardDB::build_deck()) deck << QtText::from(id);
     auto* viewer = new PileViewer;
     scene.addItem(viewer);
     viewer->setup("Votre bibliothèque", "100 cartes restantes, triées par coût (l'ordre de pioche reste secret)",

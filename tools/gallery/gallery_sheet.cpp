@@ -27,6 +27,7 @@
 #include "ui/reward_fx.h"
 #include "ui/rich_text.h"
 #include "ui/theme_button.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -187,7 +188,7 @@ void borders(QGraphicsScene& s) {
   for (size_t i = 0; i < styles.size(); ++i) {
     const int col = int(i % 11), row = int(i / 11);
     const double x = 20 + col * 114, y = 540 + row * 92;
-    const QString id = QString::fromUtf8(styles[i].id.data(), int(styles[i].id.size()));
+    const QString id = QtText::from(styles[i].id);
     auto* badge = (new AvatarBadge())->setup(int(i % 15) + 1, id, 64);
     s.addItem(badge);
     badge->setPos(x + 20, y);
