@@ -32,7 +32,6 @@ constexpr double PITCH_X = 158, PITCH_Y = 184;
 constexpr double DETAIL_X = 850;
 
 QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const Card& card_of(const QString& id) { return CardDB::get_card(id.toStdString()); }
 
@@ -197,8 +196,8 @@ QString Collection::type_name(const QString& id) {
 
 QString Collection::haystack(const QString& id) {
   const Card& c = card_of(id);
-  QString text = q(c.name) + " " + q(c.text) + " " + type_name(id);
-  for (const Tip& tip : CardText::tips(id.toStdString())) text += " " + q(tip.title);
+  QString text = QtText::from(c.name) + " " + QtText::from(c.text) + " " + type_name(id);
+  for (const Tip& tip : CardText::tips(id.toStdString())) text += " " + QtText::from(tip.title);
   return fold(text);
 }
 
@@ -234,21 +233,22 @@ QString Collection::stats_text(const QString& id) {
   std::string s = Loc::tf("Type : %s\nCoût : %d énergie", {type_name(id).toStdString(), c.cost});
   if (c.type == CardType::Minion) s += Loc::tf("\nAttaque : %d\nPoints de vie : %d", {c.attack, c.health});
   if (c.type == CardType::Enchantment) s += Loc::tf("\nReste en jeu (%d maximum)", {MAX_ENCHANTS});
-  return q(s);
+  return QtText::from(s);
 }
 
 QString Collection::deck_text(const QString& id) {
   if (card_of(id).token) return loc("Jeton : n'est pas dans le deck, il est créé par un effet.");
-  return q(Loc::tf("Exemplaires dans le deck : %d\n(identique pour vous et l'IA)", {deck_count(id)}));
+  return QtText::from(
+      Loc::tf("Exemplaires dans le deck : %d\n(identique pour vous et l'IA)", {deck_count(id)}));
 }
 
 QString Collection::details_markup(const QString& id) {
   const Card& c = card_of(id);
   QString out = "[b][color=#f2c14e]" + loc("Effet") + "[/color][/b]\n";
-  out += c.text.empty() ? loc("Aucun effet : un serviteur simple.") : q(c.text);
+  out += c.text.empty() ? loc("Aucun effet : un serviteur simple.") : QtText::from(c.text);
   for (const Tip& tip : CardText::tips(id.toStdString()))
-    out += "\n\n[b][color=#f2c14e]" + q(tip.title) + "[/color][/b]\n" + q(tip.body);
-  if (!c.flavor.empty()) out += "\n\n[i][color=#c9b79a]« " + q(c.flavor) + " »[/color][/i]";
+    out += "\n\n[b][color=#f2c14e]" + QtText::from(tip.title) + "[/color][/b]\n" + QtText::from(tip.body);
+  if (!c.flavor.empty()) out += "\n\n[i][color=#c9b79a]« " + QtText::from(c.flavor) + " »[/color][/i]";
   return out;
 }
 
@@ -292,7 +292,7 @@ void Collection::select(const QString& id) {
 
 void Collection::_show_detail() {
   _big->setup(_selected);
-  _name->set_text(q(card_of(_selected).name));
+  _name->set_text(QtText::from(card_of(_selected).name));
   _stats->set_text(stats_text(_selected));
   _deck->set_text(deck_text(_selected));
   for (OutlinedLabel* l : {_name, _stats, _deck}) l->resize(l->preferredSize());

@@ -17,6 +17,7 @@
 #include "ui/outlined_label.h"
 #include "ui/theme_button.h"
 #include "ui/tint_effect.h"
+#include "services/qt_text.h"
 
 namespace quorne {
 
@@ -30,8 +31,6 @@ int int_of(const json& j, const char* key, int fallback) {
   if (!j.is_object() || !j.contains(key)) return fallback;
   return JsonNumber::to_int(j[key]).value_or(fallback);
 }
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -62,7 +61,7 @@ SeasonBox::SeasonBox(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   _next->setPos(12, 126);
   _connect->setPos(12, 40);
   // The season pass panel comes with its own work.
-  _pass = UITheme::button(q(Loc::t("Voir le passe")), 160);
+  _pass = UITheme::button(QtText::from(Loc::t("Voir le passe")), 160);
   _pass->setParentItem(this);
   // Beside the gold, above the next-reward line, which may take two lines.
   _pass->setPos(WIDTH - _pass->size().width() - 10, 80);
@@ -92,7 +91,7 @@ QString SeasonBox::heading(const json& season) {
                          ? season["name"].get<std::string>()
                          : "";
   std::string suffix = name.empty() ? "" : " — " + Loc::t(name);
-  return q(Loc::tf("Passe de combat · Saison %d%s", {n, suffix}));
+  return QtText::from(Loc::tf("Passe de combat · Saison %d%s", {n, suffix}));
 }
 
 QString SeasonBox::days_left_text(const json& season, int64_t now) {
@@ -100,10 +99,10 @@ QString SeasonBox::days_left_text(const json& season, int64_t now) {
                           ? JsonNumber::to_int64(season["end"]).value_or(0)
                           : 0;
   const int64_t left = end - now;
-  if (left <= 0) return q(Loc::t("Saison terminée"));
+  if (left <= 0) return QtText::from(Loc::t("Saison terminée"));
   const int d = int(left / 86400), h = int((left % 86400) / 3600);
-  if (d > 0) return q(Loc::tf("%d j %d h restants", {d, h}));
-  return q(Loc::tf("%d h restantes", {std::max(1, h)}));
+  if (d > 0) return QtText::from(Loc::tf("%d j %d h restants", {d, h}));
+  return QtText::from(Loc::tf("%d h restantes", {std::max(1, h)}));
 }
 
 QString SeasonBox::reward_text(const json& reward) {
@@ -116,23 +115,23 @@ QString SeasonBox::reward_text(const json& reward) {
   };
   std::string text = one(reward);
   if (reward.is_object() && reward.contains("extra")) text += "\n+ " + one(reward["extra"]);
-  return q(text);
+  return QtText::from(text);
 }
 
 QString SeasonBox::next_line(const json& season, int claimable) {
   if (claimable > 0)
-    return q(Loc::tf(claimable == 1 ? "%d récompense à récupérer !" : "%d récompenses à récupérer !",
-                     {claimable}));
+    return QtText::from(Loc::tf(
+        claimable == 1 ? "%d récompense à récupérer !" : "%d récompenses à récupérer !", {claimable}));
   const int level = int_of(season, "level", 0);
   if (season.is_object() && season.contains("rewards") && season["rewards"].is_array()) {
     for (const json& r : season["rewards"]) {
       const int at = int_of(r, "level", 0);
       if (at > level)
-        return q(Loc::tf("Prochaine récompense (niv. %d) : %s",
+        return QtText::from(Loc::tf("Prochaine récompense (niv. %d) : %s",
                          {at, reward_text(r).replace('\n', ' ').toStdString()}));
     }
   }
-  return q(Loc::t("Passe terminé : bravo !"));
+  return QtText::from(Loc::t("Passe terminé : bravo !"));
 }
 
 double SeasonBox::bar_fill(const json& season) {
@@ -151,17 +150,19 @@ void SeasonBox::refresh() {
     i->setVisible(!none);
   _connect->setVisible(none);
   if (none) {
-    _connect->set_text(q(Loc::t("Connectez-vous au serveur pour participer à la saison et gagner des PO.")));
+    _connect->set_text(
+        QtText::from(Loc::t("Connectez-vous au serveur pour participer à la saison et gagner des PO.")));
   } else {
     _left->set_text(days_left_text(season, QDateTime::currentSecsSinceEpoch()));
-    _level->set_text(q(Loc::tf("Niv. %d / %d", {int_of(season, "level", 0), int_of(season, "levels", 30)})));
+    _level->set_text(
+        QtText::from(Loc::tf("Niv. %d / %d", {int_of(season, "level", 0), int_of(season, "levels", 30)})));
     _fill_value = bar_fill(season);
     _bar_fill->setRect(0, 0, BAR_WIDTH * _fill_value, 12);
-    _gold->set_text(q(Loc::tf("%d PO", {lobby->gold()})));
+    _gold->set_text(QtText::from(Loc::tf("%d PO", {lobby->gold()})));
     const int claimable = int(lobby->claimable_levels().size());
     _next->set_text(next_line(season, claimable));
     _next->set_color(claimable > 0 ? CLAIM : UITheme::LIGHT_TEXT);
-    _pass->set_text(q(Loc::t(claimable > 0 ? "Récupérer" : "Voir le passe")));
+    _pass->set_text(QtText::from(Loc::t(claimable > 0 ? "Récupérer" : "Voir le passe")));
     if (claimable > 0 && _pulse->state() != QAbstractAnimation::Running) _pulse->start();
     if (claimable == 0) {
       _pulse->stop();
