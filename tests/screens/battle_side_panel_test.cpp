@@ -128,5 +128,19 @@ TEST_F(BattleSidePanelTest, TheClockStopsAtTheEnd) {
   EXPECT_EQ(side->clock_label(), stopped);
 }
 
+// Helpers of the battle files once shadowed their own lookup with
+// QObject::tr inside members, which left every text French in English.
+TEST(BattleSidePanelLanguage, TabsFollowTheLanguage) {
+  BattleGame game;
+  Services::settings()->set_language("en");
+  BattleDriver d{game};
+  d.open();
+  ASSERT_TRUE(d.run_until([&] { return d.c->started(); }));
+  BattleSidePanel* side = d.screen->side_panel();
+  side->show_tab(1);
+  EXPECT_EQ(side->chat_tab_title().toStdString(), "Chat");
+  Services::settings()->set_language("fr");
+}
+
 }  // namespace
 }  // namespace quorne

@@ -24,8 +24,8 @@ namespace quorne {
 
 namespace {
 
-QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
-QString trf(const char* french, std::initializer_list<FormatArg> args) {
+QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString locf(const char* french, std::initializer_list<FormatArg> args) {
   return QString::fromStdString(Loc::tf(french, args));
 }
 
@@ -43,43 +43,43 @@ BattleGameOver::BattleGameOver(BattleController* c, int winner, int stored_best,
   _line_colour = UITheme::LIGHT_TEXT;
   if (c->gs.inferno >= 0) {
     const int score = c->gs.inferno_damage;
-    _title = tr("FIN DE L'INFERNO");
+    _title = loc("FIN DE L'INFERNO");
     _title_colour = INFERNO;
-    _line = trf("Score : %d dégâts infligés", {score});
+    _line = locf("Score : %d dégâts infligés", {score});
     _line_colour = UITheme::GOLD;
     // A score of 0 is never a record.
     _new_record = score > stored_best && score > 0;
     if (_new_record) {
-      _record = tr("Nouveau record personnel !");
+      _record = loc("Nouveau record personnel !");
       _record_colour = UITheme::GREEN;
     } else {
-      _record = trf("Record personnel : %d", {std::max(stored_best, score)});
+      _record = locf("Record personnel : %d", {std::max(stored_best, score)});
       _record_colour = UITheme::LIGHT_TEXT;
     }
   } else if (draw) {
-    _title = tr("ÉGALITÉ");
+    _title = loc("ÉGALITÉ");
   } else if (won) {
-    _title = tr("VICTOIRE !");
-    _line = trf("%s a été vaincu.", {opponent});
+    _title = loc("VICTOIRE !");
+    _line = locf("%s a été vaincu.", {opponent});
   } else {
-    _title = tr("DÉFAITE...");
+    _title = loc("DÉFAITE...");
     _title_colour = UITheme::RED;
-    _line = trf("Vous avez été vaincu par %s.", {opponent});
+    _line = locf("Vous avez été vaincu par %s.", {opponent});
   }
   if (c->mode() == "ai") {
-    _replay = UITheme::button(tr("Rejouer"), int(BUTTON_W));
+    _replay = UITheme::button(loc("Rejouer"), int(BUTTON_W));
     _replay->setParentItem(this);
     connect(_replay, &ThemeButton::clicked, this, &BattleGameOver::replay_pressed);
   } else if (c->mode() == "host" || c->mode() == "client") {
     Net* net = Services::net();
     if (c->mode() == "client" || net->remote_peer_id != 0) {
-      _rematch = UITheme::button(tr("Revanche"), int(BUTTON_W));
+      _rematch = UITheme::button(loc("Revanche"), int(BUTTON_W));
       _rematch->setParentItem(this);
       connect(_rematch, &ThemeButton::clicked, this, &BattleGameOver::press_rematch);
       if (net->rematch_remote) rematch_changed("ask");
     }
   }
-  _menu = UITheme::button(tr("Menu principal"), int(BUTTON_W));
+  _menu = UITheme::button(loc("Menu principal"), int(BUTTON_W));
   _menu->setParentItem(this);
   connect(_menu, &ThemeButton::clicked, this, &BattleGameOver::menu_pressed);
   _layout();
@@ -126,16 +126,16 @@ void BattleGameOver::add_reward(const nlohmann::json& reward) {
     return it != reward.end() && it->is_number() ? int(it->get<double>()) : 0;
   };
   const int gold = num("po") + num("bonus") + num("pass_po");
-  QStringList parts{trf("+%d PO", {gold})};
-  if (num("bonus") > 0) parts << trf("dont %d de 1re victoire du jour", {num("bonus")});
-  parts << trf("+%d XP de passe (niveau %d)", {num("xp"), num("level")});
+  QStringList parts{locf("+%d PO", {gold})};
+  if (num("bonus") > 0) parts << locf("dont %d de 1re victoire du jour", {num("bonus")});
+  parts << locf("+%d XP de passe (niveau %d)", {num("xp"), num("level")});
   _reward = parts.join(QStringLiteral("  ·  "));
   _layout();
   if (gold > 0)
     if (RewardFx* fx = Services::lobby()->fx) fx->coins(gold, QPointF(640, 560), QPointF(600, 300));
   const auto up = reward.find("level_up");
   if (up != reward.end() && up->is_boolean() && up->get<bool>())
-    FloatingText::show(parentItem() ? parentItem() : this, trf("Niveau %d du passe !", {num("level")}),
+    FloatingText::show(parentItem() ? parentItem() : this, locf("Niveau %d du passe !", {num("level")}),
                        QPointF(640, 250), UITheme::GOLD, 30);
 }
 
@@ -143,9 +143,9 @@ void BattleGameOver::press_rematch() {
   if (!_rematch) return;
   Services::net()->ask_rematch();
   _rematch->setEnabled(false);
-  _rematch->set_text(tr("Demande envoyée..."));
+  _rematch->set_text(loc("Demande envoyée..."));
   _clear_rematch_row();
-  _rematch_text = trf("En attente de la réponse de %s...", {_c->display_name(_c->opp()).toStdString()});
+  _rematch_text = locf("En attente de la réponse de %s...", {_c->display_name(_c->opp()).toStdString()});
   _rematch_colour = QColor(0xc9, 0xb7, 0x9a);
   _layout();
 }
@@ -171,19 +171,19 @@ void BattleGameOver::rematch_changed(const QString& state) {
       return;
     }
     Services::audio()->play_sfx("end_turn", 0.0);
-    _rematch_text = trf("%s propose une revanche !", {opponent});
+    _rematch_text = locf("%s propose une revanche !", {opponent});
     _rematch_colour = UITheme::GOLD;
-    _accept = UITheme::button(tr("Accepter"), int(BUTTON_W));
+    _accept = UITheme::button(loc("Accepter"), int(BUTTON_W));
     _accept->setParentItem(this);
     connect(_accept, &ThemeButton::clicked, this, [this] {
       _clear_rematch_row();
-      _rematch_text = tr("Revanche acceptée : lancement...");
+      _rematch_text = loc("Revanche acceptée : lancement...");
       _rematch_colour = UITheme::GREEN;
       if (_rematch) _rematch->setEnabled(false);
       Services::net()->accept_rematch();
       _layout();
     });
-    _decline = UITheme::button(tr("Refuser"), int(BUTTON_W));
+    _decline = UITheme::button(loc("Refuser"), int(BUTTON_W));
     _decline->setParentItem(this);
     connect(_decline, &ThemeButton::clicked, this, [this] {
       _clear_rematch_row();
@@ -191,11 +191,11 @@ void BattleGameOver::rematch_changed(const QString& state) {
       _layout();
     });
   } else if (state == "decline") {
-    _rematch_text = trf("%s a refusé la revanche.", {opponent});
+    _rematch_text = locf("%s a refusé la revanche.", {opponent});
     _rematch_colour = UITheme::RED;
     if (_rematch) {
       _rematch->setEnabled(true);
-      _rematch->set_text(tr("Revanche"));
+      _rematch->set_text(loc("Revanche"));
     }
   }
   _layout();
@@ -205,7 +205,7 @@ void BattleGameOver::rematch_withdrawn() {
   delete _rematch;
   _rematch = nullptr;
   _clear_rematch_row();
-  _rematch_text = trf("%s est parti : pas de revanche possible.", {_c->display_name(_c->opp()).toStdString()});
+  _rematch_text = locf("%s est parti : pas de revanche possible.", {_c->display_name(_c->opp()).toStdString()});
   _rematch_colour = QColor(0xc9, 0xb7, 0x9a);
   _layout();
 }

@@ -35,9 +35,8 @@ namespace quorne {
 namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), int(s.size())); }
-QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
-const QColor WHITE(0xff, 0xff, 0xff);
 const char* GLIDE_NAME = "layout_glide";
 const char* PLACED = "layout_placed";
 
@@ -166,7 +165,7 @@ void BattleLayout::_build() {
     z->setBrush(QColor(20, 8, 30, 110));
     z->setZValue(-5);
     z->setAcceptedMouseButtons(Qt::NoButton);
-    auto* label = UITheme::label(tr("Enchantements"), 14, QColor(200, 180, 230, 110), 0);
+    auto* label = UITheme::label(loc("Enchantements"), 14, QColor(200, 180, 230, 110), 0);
     label->setParentItem(z);
     label->set_alignment(Qt::AlignCenter);
     label->setGeometry(QRectF(59, line - 4, 162, 96));
@@ -186,7 +185,7 @@ void BattleLayout::_build() {
   _play_zone = new QGraphicsRectItem(_hand_layer);
   _play_zone->setZValue(PLAY_ZONE_Z);
   _play_zone->setAcceptedMouseButtons(Qt::NoButton);
-  _play_label = UITheme::label(tr("Déposez ici pour jouer"), 22, UITheme::GOLD, 4);
+  _play_label = UITheme::label(loc("Déposez ici pour jouer"), 22, UITheme::GOLD, 4);
   _play_label->setParentItem(_play_zone);
   _play_label->set_alignment(Qt::AlignCenter);
   auto* glow = new QGraphicsDropShadowEffect;
@@ -197,7 +196,7 @@ void BattleLayout::_build() {
   _discard_zone = new QGraphicsRectItem(DISCARD_RECT, _hand_layer);
   _discard_zone->setZValue(DISCARD_ZONE_Z);
   _discard_zone->setAcceptedMouseButtons(Qt::NoButton);
-  _discard_label = UITheme::label(tr("Défausser"), 18, UITheme::LIGHT_TEXT, 3);
+  _discard_label = UITheme::label(loc("Défausser"), 18, UITheme::LIGHT_TEXT, 3);
   _discard_label->setParentItem(_discard_zone);
   _discard_label->set_alignment(Qt::AlignHCenter | Qt::AlignTop);
   _discard_label->setGeometry(QRectF(DISCARD_RECT.x(), DISCARD_RECT.y() + 8, DISCARD_RECT.width(), 28));
@@ -219,8 +218,8 @@ void BattleLayout::_build_pile(int seat) {
                             _controls_layer);
   pile.area->setPen(Qt::NoPen);
   pile.area->setBrush(Qt::NoBrush);
-  pile.area->setToolTip(top ? tr("Bibliothèque de l'adversaire")
-                            : tr("Votre bibliothèque : cliquez pour voir les cartes qui restent (sans l'ordre de pioche)"));
+  pile.area->setToolTip(top ? loc("Bibliothèque de l'adversaire")
+                            : loc("Votre bibliothèque : cliquez pour voir les cartes qui restent (sans l'ordre de pioche)"));
   // Layer 0 on top; each lower layer 4 px down and right, darkened.
   for (int l = 2; l >= 0; --l) {
     auto* item = new QGraphicsPixmapItem(pile.area);
@@ -259,11 +258,11 @@ void BattleLayout::_build_sort_bar() {
   const QFontMetricsF metrics(UITheme::font(12));
   double total = 0;
   for (const Key& k : keys) {
-    widths.push_back(std::ceil(metrics.horizontalAdvance(tr(k.text))) + 12);
+    widths.push_back(std::ceil(metrics.horizontalAdvance(loc(k.text))) + 12);
     total += widths.back() + 3;
   }
   double x = 1277 - total;
-  auto* label = UITheme::label(tr("Main :"), 14, UITheme::LIGHT_TEXT, 2);
+  auto* label = UITheme::label(loc("Main :"), 14, UITheme::LIGHT_TEXT, 2);
   label->setParentItem(_controls_layer);
   label->setGeometry(QRectF(x - 52, 682, 50, 26));
   label->set_alignment(Qt::AlignVCenter | Qt::AlignRight);
@@ -274,8 +273,8 @@ void BattleLayout::_build_sort_bar() {
       Services::audio()->play_sfx("click", 0.1);
       set_hand_sort(key);
     }, _controls_layer);
-    b->setToolTip(tr(k.tip));
-    auto* text = UITheme::label(tr(k.text), 12, UITheme::LIGHT_TEXT, 0);
+    b->setToolTip(loc(k.tip));
+    auto* text = UITheme::label(loc(k.text), 12, UITheme::LIGHT_TEXT, 0);
     text->setParentItem(b);
     text->set_alignment(Qt::AlignCenter);
     text->setGeometry(b->rect());
@@ -837,17 +836,17 @@ void BattleLayout::paint_choices(QPainter* p) const {
   if (_c->can_decide_hand()) {
     QRectF box(380, 300, 520, 150);
     UITheme::paint_box(p, box, UITheme::panel_style());
-    UITheme::paint_text(p, QRectF(box.x(), box.y() + 10, box.width(), 30), tr("Garder cette main ?"),
+    UITheme::paint_text(p, QRectF(box.x(), box.y() + 10, box.width(), 30), loc("Garder cette main ?"),
                         UITheme::font_bold(20), UITheme::GOLD, 3, Qt::black, Qt::AlignCenter);
     p->setPen(UITheme::LIGHT_TEXT);
     p->setFont(UITheme::font(12));
     p->drawText(QRectF(box.x() + 16, box.y() + 40, box.width() - 32, 36), Qt::AlignCenter | Qt::TextWordWrap,
-                tr("Avant votre première pioche. Changer de main : toute la main part au cimetière, nouvelle main d'une carte de moins."));
+                loc("Avant votre première pioche. Changer de main : toute la main part au cimetière, nouvelle main d'une carte de moins."));
     UITheme::paint_box(p, keep_rect(), UITheme::button_style(UITheme::ButtonState::normal));
-    UITheme::paint_text(p, keep_rect(), tr("Garder ma main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2, Qt::black,
+    UITheme::paint_text(p, keep_rect(), loc("Garder ma main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2, Qt::black,
                         Qt::AlignCenter);
     UITheme::paint_box(p, mulligan_rect(), UITheme::button_style(UITheme::ButtonState::normal));
-    UITheme::paint_text(p, mulligan_rect(), tr("Changer de main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2,
+    UITheme::paint_text(p, mulligan_rect(), loc("Changer de main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2,
                         Qt::black, Qt::AlignCenter);
   }
   // The draw choice has its own overlay (input).

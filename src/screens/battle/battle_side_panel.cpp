@@ -31,7 +31,7 @@ namespace quorne {
 
 namespace {
 
-QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 constexpr const char* PANEL_STYLE =
     "QWidget#side { background: rgba(12, 8, 16, 200); }"
@@ -83,15 +83,15 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
   };
   _log_view = make_view();
   _chat_view = make_view();
-  _tabs->addTab(_log_view, tr("Journal"));
-  _tabs->addTab(_chat_view, tr("Discussion"));
+  _tabs->addTab(_log_view, loc("Journal"));
+  _tabs->addTab(_chat_view, loc("Discussion"));
   column->addWidget(_tabs, 1);
   auto* row = new QHBoxLayout();
   row->setSpacing(4);
   _input = new QLineEdit();
-  _input->setPlaceholderText(tr("Écrire un message..."));
+  _input->setPlaceholderText(loc("Écrire un message..."));
   _input->setMaxLength(MAX_CHAT);
-  _ok = new QPushButton(tr("OK"));
+  _ok = new QPushButton(loc("OK"));
   row->addWidget(_input, 1);
   row->addWidget(_ok);
   column->addLayout(row);
@@ -105,7 +105,7 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
   connect(_tabs, &QTabWidget::currentChanged, this, [this](int i) {
     if (i != 1) return;
     _unread = 0;
-    _tabs->setTabText(1, tr("Discussion"));
+    _tabs->setTabText(1, loc("Discussion"));
     _notice->dismiss();
   });
   connect(_log_view, &QTextBrowser::highlighted, this, [this](const QUrl& url) {
@@ -121,7 +121,7 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
     auto* area = new QGraphicsRectItem(r, this);
     area->setPen(Qt::NoPen);
     area->setBrush(Qt::NoBrush);
-    area->setToolTip(tr(tip));
+    area->setToolTip(loc(tip));
   };
   hint(QRectF(CLOCK_POS, QSizeF(110, 26)),
        Loc::key("Numéro du tour : un tour comprend le jeu des deux joueurs (celui qui commence, puis l'autre)."));

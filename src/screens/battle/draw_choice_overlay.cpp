@@ -17,7 +17,7 @@ namespace quorne {
 
 namespace {
 
-QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 // The small panel shown while the player looks at the board.
 class PeekPanel : public QGraphicsObject {
@@ -28,7 +28,7 @@ class PeekPanel : public QGraphicsObject {
     p->setPen(QPen(UITheme::GOLD, 2));
     p->setBrush(QColor(12, 8, 16, 220));
     p->drawRoundedRect(boundingRect(), 8, 8);
-    UITheme::paint_text(p, boundingRect(), tr("Consultation du plateau : choisissez ensuite votre carte."),
+    UITheme::paint_text(p, boundingRect(), loc("Consultation du plateau : choisissez ensuite votre carte."),
                         UITheme::font(18), UITheme::LIGHT_TEXT, 2, Qt::black, Qt::AlignCenter);
   }
 };
@@ -82,10 +82,10 @@ DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const 
   }
   _tips = new KeywordTips(this);
   _tips->setZValue(5);
-  _peek_button = UITheme::button(tr("Voir le plateau (Tab)"), 230);
+  _peek_button = UITheme::button(loc("Voir le plateau (Tab)"), 230);
   _peek_button->setParentItem(this);
   _peek_button->setGeometry(QRectF(12, 340, 230, 52));
-  _peek_button->setToolTip(tr("Masque le choix pour consulter votre main et le plateau (touche Tab ou V)."));
+  _peek_button->setToolTip(loc("Masque le choix pour consulter votre main et le plateau (touche Tab ou V)."));
   connect(_peek_button, &ThemeButton::clicked, this, &DrawChoiceOverlay::toggle_peek);
 
   // The peek layer is a sibling so that it stays visible while the choice
@@ -93,7 +93,7 @@ DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const 
   _peek_panel = new PeekPanel(parentItem());
   _peek_panel->setZValue(Z);
   _peek_panel->hide();
-  _back_button = UITheme::button(tr("Revenir au choix (Tab)"), 230);
+  _back_button = UITheme::button(loc("Revenir au choix (Tab)"), 230);
   _back_button->setParentItem(_peek_panel);
   _back_button->setGeometry(QRectF(12, 340, 230, 52));
   connect(_back_button, &ThemeButton::clicked, this, &DrawChoiceOverlay::toggle_peek);
@@ -118,9 +118,9 @@ void DrawChoiceOverlay::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 
 void DrawChoiceOverlay::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->fillRect(boundingRect(), QColor(0, 0, 0, 184));
-  UITheme::paint_text(p, QRectF(0, 120, 1280, 60), tr("Choisissez une carte"), UITheme::font_bold(40),
+  UITheme::paint_text(p, QRectF(0, 120, 1280, 60), loc("Choisissez une carte"), UITheme::font_bold(40),
                       UITheme::GOLD, 4, Qt::black, Qt::AlignCenter);
-  UITheme::paint_text(p, QRectF(0, 176, 1280, 32), tr("Les autres retournent au fond de votre deck."),
+  UITheme::paint_text(p, QRectF(0, 176, 1280, 32), loc("Les autres retournent au fond de votre deck."),
                       UITheme::font(20), UITheme::LIGHT_TEXT, 2, Qt::black, Qt::AlignCenter);
   const int n = count();
   for (int i = 0; i < n; ++i) {
