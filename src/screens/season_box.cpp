@@ -70,15 +70,7 @@ SeasonBox::SeasonBox(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   // and back, 0.6 s each way, without end.
   _pulse_tint = new TintEffect(1.35, 1.2, 0.7, this);
   _pass->setGraphicsEffect(_pulse_tint);
-  _pulse = new QVariantAnimation(this);
-  _pulse->setKeyValueAt(0.0, 0.0);
-  _pulse->setKeyValueAt(0.5, 1.0);
-  _pulse->setKeyValueAt(1.0, 0.0);
-  _pulse->setDuration(1200);
-  _pulse->setEasingCurve(QEasingCurve::InOutSine);
-  _pulse->setLoopCount(-1);
-  connect(_pulse, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& v) { _pulse_tint->set_amount(v.toDouble()); });
+  _pulse = _pulse_tint->make_pulse();
 
   connect(Services::lobby(), &Lobby::profile_changed, this, &SeasonBox::refresh);
   connect(Services::lobby(), &Lobby::connection_changed, this, &SeasonBox::refresh);

@@ -1,6 +1,7 @@
 #include "ui/tint_effect.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 #include <algorithm>
 
 #include "ui/widget_paint.h"
@@ -22,6 +23,19 @@ void TintEffect::set_amount(double amount) {
   if (amount == _amount) return;
   _amount = amount;
   update();
+}
+
+QVariantAnimation* TintEffect::make_pulse() {
+  auto* pulse = new QVariantAnimation(this);
+  pulse->setKeyValueAt(0.0, 0.0);
+  pulse->setKeyValueAt(0.5, 1.0);
+  pulse->setKeyValueAt(1.0, 0.0);
+  pulse->setDuration(1200);
+  pulse->setEasingCurve(QEasingCurve::InOutSine);
+  pulse->setLoopCount(-1);
+  connect(pulse, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { set_amount(v.toDouble()); });
+  return pulse;
 }
 
 double TintEffect::factor(int channel) const {

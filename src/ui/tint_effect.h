@@ -1,6 +1,8 @@
 #pragma once
 #include <QGraphicsEffect>
 
+class QVariantAnimation;
+
 namespace quorne {
 
 // Multiplies the colours of an item and its children by a tint that may go
@@ -19,6 +21,9 @@ class TintEffect : public QGraphicsEffect {
   // 0 (no tint) .. 1 (the full tint).
   void set_amount(double amount);
   double amount() const { return _amount; }
+  // An endless pulse of the amount, 0 -> 1 -> 0 over 0.6 s each way,
+  // owned by the effect; the caller starts and stops it.
+  QVariantAnimation* make_pulse();
   // The multipliers applied now: 1 + (tint - 1) x amount.
   double factor(int channel) const;
 

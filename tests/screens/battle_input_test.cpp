@@ -201,13 +201,16 @@ TEST_F(BattleInputTest, TheDrawChoiceIsPickedWithKeyTwoAndTabPeeksAtTheBoard) {
   d.shot("battle_draw_choice.png");
   d.move(QPointF(640, 60));
   EXPECT_FALSE(choice->tips()->isVisible());
+  EXPECT_FALSE(choice->back_pulsing());
   d.key(Qt::Key_Tab);
   EXPECT_TRUE(choice->peeking());
+  EXPECT_TRUE(choice->back_pulsing()) << "the way back pulses while peeking";
   const size_t hand = d.me().hand.size();
   d.key(Qt::Key_2);  // hidden: nothing
   EXPECT_TRUE(d.c->can_choose());
   d.key(Qt::Key_Tab);
   EXPECT_TRUE(choice->choice_visible());
+  EXPECT_FALSE(choice->back_pulsing());
   d.key(Qt::Key_2);
   d.settle();
   ASSERT_EQ(d.me().hand.size(), hand + 1);

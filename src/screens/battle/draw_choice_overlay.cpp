@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
+#include <QVariantAnimation>
 
 #include "core/loc.h"
 #include "services/audio.h"
@@ -12,6 +13,7 @@
 #include "ui/card_view.h"
 #include "ui/keyword_tips.h"
 #include "ui/theme_button.h"
+#include "ui/tint_effect.h"
 
 namespace quorne {
 
@@ -97,6 +99,10 @@ DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const 
   _back_button->setParentItem(_peek_panel);
   _back_button->setGeometry(QRectF(12, 340, 230, 52));
   connect(_back_button, &ThemeButton::clicked, this, &DrawChoiceOverlay::toggle_peek);
+  // The way back pulses while the player peeks, so it is not forgotten.
+  auto* tint = new TintEffect(1.3, 1.3, 1.3, _back_button);
+  _back_button->setGraphicsEffect(tint);
+  _back_pulse = tint->make_pulse();
   connect(this, &QObject::destroyed, _peek_panel, [panel = _peek_panel] { delete panel; });
   Services::audio()->play_sfx("card_draw");
 }
@@ -107,6 +113,16 @@ void DrawChoiceOverlay::toggle_peek() {
   Services::audio()->play_sfx("click", 0.1);
   setVisible(!_peeking);
   _peek_panel->setVisible(_peeking);
+  if (_peeking) {
+    _back_pulse->start();
+  } else {
+    _back_pulse->stop();
+    _back_pulse->setCurrentTime(0);
+  }
+}
+
+bool DrawChoiceOverlay::back_pulsing() const {
+  return _back_pulse->state() == QAbstractAnimation::Running;
 }
 
 QRectF DrawChoiceOverlay::boundingRect() const { return {0, 0, 1280, 720}; }

@@ -4,6 +4,8 @@
 #include <QGraphicsObject>
 #include <QString>
 
+class QVariantAnimation;
+
 namespace quorne {
 
 class CardView;
@@ -41,6 +43,7 @@ class DrawChoiceOverlay : public QGraphicsObject {
   void set_picked(bool on) { _picked = on; }
   ThemeButton* peek_button() const { return _peek_button; }
   ThemeButton* back_button() const { return _back_button; }
+  bool back_pulsing() const;
   KeywordTips* tips() const { return _tips; }
 
   // Between the choice and the board peek.
@@ -59,6 +62,7 @@ class DrawChoiceOverlay : public QGraphicsObject {
   std::vector<CardView*> _cards;
   ThemeButton* _peek_button;
   ThemeButton* _back_button;
+  QVariantAnimation* _back_pulse;
   QGraphicsObject* _peek_panel;
   KeywordTips* _tips = nullptr;
   bool _peeking = false;
