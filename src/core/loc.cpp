@@ -118,16 +118,16 @@ bool fits(const Conversion& c, const FormatArg& arg) {
   return true;  // %s shows any value
 }
 
-// Runs snprintf with a conversion spec that we rebuilt ourselves from parsed,
+// Runs snprintf with a conversion format that we rebuilt ourselves from parsed,
 // bounded parts and with an argument of the matching C type.
 template <typename T>
-std::string print(const std::string& spec, T value) {
+std::string print(const std::string& format, T value) {
   char buf[128];
-  int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+  int n = std::snprintf(buf, sizeof buf, format.c_str(), value);
   if (n < 0) return {};
   if (static_cast<std::size_t>(n) < sizeof buf) return std::string(buf, static_cast<std::size_t>(n));
   std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), spec.c_str(), value);
+  std::snprintf(big.data(), big.size(), format.c_str(), value);
   big.resize(static_cast<std::size_t>(n));
   return big;
 }
@@ -147,16 +147,16 @@ std::string allowed_flags(const Conversion& c) {
 }
 
 std::string render(const Conversion& c, const FormatArg& arg) {
-  std::string spec = "%" + allowed_flags(c) + c.width + (c.has_precision ? "." + c.precision : "");
+  std::string format = "%" + allowed_flags(c) + c.width + (c.has_precision ? "." + c.precision : "");
   const auto& v = arg.value();
   if (is_int_kind(c.kind)) {
     // "%lld" and friends: the argument is always a 64-bit integer.
-    return print(spec + "ll" + c.kind, static_cast<long long>(std::get<std::int64_t>(v)));
+    return print(format + "ll" + c.kind, static_cast<long long>(std::get<std::int64_t>(v)));
   }
   if (is_real_kind(c.kind)) {
     double d = std::holds_alternative<double>(v) ? std::get<double>(v)
                                                  : static_cast<double>(std::get<std::int64_t>(v));
-    return print(spec + c.kind, d);
+    return print(format + c.kind, d);
   }
   std::string s;
   if (std::holds_alternative<std::string>(v)) {
@@ -166,7 +166,7 @@ std::string render(const Conversion& c, const FormatArg& arg) {
   } else {
     s = print("%g", std::get<double>(v));
   }
-  return print(spec + "s", s.c_str());
+  return print(format + "s", s.c_str());
 }
 
 // True when every conversion of `pattern` takes one argument of `args`, in

@@ -24,8 +24,8 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-const std::vector<ArtSpec>& CardArtPainter::cards() {
-  static const std::vector<ArtSpec> list = {
+const std::vector<ArtRecipe>& CardArtPainter::cards() {
+  static const std::vector<ArtRecipe> list = {
       // Minions.
       {"ecuyer", "field", GOLD, u("🧒") + T1, 1, u("🗡️")},
       {"archer", "castle", GOLD, u("🏹"), 1, u("🎯")},
@@ -93,16 +93,16 @@ const std::vector<ArtSpec>& CardArtPainter::cards() {
   return list;
 }
 
-const std::vector<ArtSpec>& CardArtPainter::heroes() {
-  static const std::vector<ArtSpec> list = {
+const std::vector<ArtRecipe>& CardArtPainter::heroes() {
+  static const std::vector<ArtRecipe> list = {
       {"hero_joueur", "castle", GOLD, u("🤴") + T1, 1, u("⚜️")},
       {"hero_ia", "crypt", BLOOD, u("🧛") + T3 + u("‍♂️"), 1, u("🦇")},
   };
   return list;
 }
 
-const std::vector<ArtSpec>& CardArtPainter::avatars() {
-  static const std::vector<ArtSpec> list = {
+const std::vector<ArtRecipe>& CardArtPainter::avatars() {
+  static const std::vector<ArtRecipe> list = {
       {"avatar_1", "castle", GOLD, u("🛡️"), 1, u("⚔️")},                        // Chevalier
       {"avatar_2", "arcane", ARCANE, u("🧙") + T1 + u("‍♂️")},                   // Mage
       {"avatar_3", "forest", NATURE, u("🧝") + T1 + u("‍♀️"), 1, u("🏹")},       // Rôdeuse
@@ -216,50 +216,50 @@ void draw_meteors(QPainter& p, QSizeF s, ArtKit& rng) {
 
 }  // namespace
 
-QImage CardArtPainter::paint(const ArtSpec& spec, int base, int factor) {
-  ArtKit rng(ArtKit::hash(spec.id));
+QImage CardArtPainter::paint(const ArtRecipe& recipe, int base, int factor) {
+  ArtKit rng(ArtKit::hash(recipe.id));
   QImage img(base, base, QImage::Format_ARGB32);
   img.fill(Qt::black);
-  const auto scene = ScenePainter::from_name(spec.scene);
-  ScenePainter::paint(img, scene, spec.accent, rng);
+  const auto scene = ScenePainter::from_name(recipe.scene);
+  ScenePainter::paint(img, scene, recipe.accent, rng);
   const double ground = ScenePainter::ground(scene);
   const bool floating = scene == ScenePainter::Scene::Arcane || scene == ScenePainter::Scene::Sanctum;
   {
     QPainter p(&img);
     const QSizeF s(base, base);
     const QPointF centre(base * 0.5, floating ? base * 0.52 : base * 0.54);
-    ArtKit::glow(p, centre, base * 0.42, spec.accent, floating ? 190 : 130);
+    ArtKit::glow(p, centre, base * 0.42, recipe.accent, floating ? 190 : 130);
     if (!floating) {  // a contact shadow where the figure stands
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0, 0, 0, 90));
       p.drawEllipse(QPointF(base * 0.5, base * ground), base * 0.3, base * 0.05);
     }
-    if (spec.custom == "catapult") {
+    if (recipe.custom == "catapult") {
       draw_catapult(p, s, ground);
-    } else if (spec.custom == "meteors") {
+    } else if (recipe.custom == "meteors") {
       draw_meteors(p, s, rng);
-    } else if (spec.custom == "arrows") {
+    } else if (recipe.custom == "arrows") {
       draw_arrows(p, s, rng);
-    } else if (spec.copies > 1) {
+    } else if (recipe.copies > 1) {
       // Copies fan out: the middle one in front (hydra heads, meteors, soldiers).
-      const double box = base * (spec.copies == 2 ? 0.56 : 0.5);
-      QImage e = ArtKit::emblem(spec.glyph, QSizeF(box, box), spec.tint, spec.tint_amount);
+      const double box = base * (recipe.copies == 2 ? 0.56 : 0.5);
+      QImage e = ArtKit::emblem(recipe.glyph, QSizeF(box, box), recipe.tint, recipe.tint_amount);
       std::vector<QPointF> at;
-      if (spec.copies == 2)
+      if (recipe.copies == 2)
         at = {centre + QPointF(-base * 0.2, base * 0.02), centre + QPointF(base * 0.2, base * 0.02)};
       else
         at = {centre + QPointF(-base * 0.25, base * 0.06), centre + QPointF(base * 0.25, base * 0.06),
               centre + QPointF(0, -base * 0.1)};
       for (const QPointF& c : at) ArtKit::draw_centered(p, e, c);
     } else {
-      const double box = base * (spec.second.isEmpty() ? 0.74 : 0.68);
-      QImage e = ArtKit::emblem(spec.glyph, QSizeF(box, box), spec.tint, spec.tint_amount);
+      const double box = base * (recipe.second.isEmpty() ? 0.74 : 0.68);
+      QImage e = ArtKit::emblem(recipe.glyph, QSizeF(box, box), recipe.tint, recipe.tint_amount);
       QPointF c = centre;
       if (!floating) c.setY(base * ground - e.height() / 2.0 + base * 0.03);  // standing on the ground
       ArtKit::draw_centered(p, e, c);
     }
-    if (!spec.second.isEmpty()) {
-      QImage e2 = ArtKit::emblem(spec.second, QSizeF(base * 0.3, base * 0.3));
+    if (!recipe.second.isEmpty()) {
+      QImage e2 = ArtKit::emblem(recipe.second, QSizeF(base * 0.3, base * 0.3));
       ArtKit::draw_centered(p, e2, QPointF(base * 0.78, base * 0.76));
     }
   }

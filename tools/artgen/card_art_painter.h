@@ -9,7 +9,7 @@ namespace quorne {
 
 // One picture of the catalogue: a scene, a light colour and an emblem made
 // of one or more glyphs, with an optional small second emblem.
-struct ArtSpec {
+struct ArtRecipe {
   QString id;
   QString scene;       // a ScenePainter scene name
   QColor accent;       // light behind the emblem, magic tint of the scene
@@ -26,12 +26,12 @@ struct ArtSpec {
 // grain, side light and vignette, then enlarged without smoothing.
 class CardArtPainter {
  public:
-  static const std::vector<ArtSpec>& cards();
-  static const std::vector<ArtSpec>& heroes();
-  static const std::vector<ArtSpec>& avatars();  // index 0 is avatar 1
+  static const std::vector<ArtRecipe>& cards();
+  static const std::vector<ArtRecipe>& heroes();
+  static const std::vector<ArtRecipe>& avatars();  // index 0 is avatar 1
 
   // The picture at base x base pixels, enlarged by factor.
-  static QImage paint(const ArtSpec& spec, int base, int factor);
+  static QImage paint(const ArtRecipe& recipe, int base, int factor);
 };
 
 }  // namespace quorne

@@ -9,7 +9,7 @@
 namespace quorne {
 
 QImage ContactSheet::render() {
-  std::vector<ArtSpec> all = CardArtPainter::cards();
+  std::vector<ArtRecipe> all = CardArtPainter::cards();
   for (const auto& s : CardArtPainter::heroes()) all.push_back(s);
   for (const auto& s : CardArtPainter::avatars()) all.push_back(s);
   const int cell = 128, label = 14, cols = 11;

@@ -57,14 +57,14 @@ int main(int argc, char** argv) {
   // Card art and portraits: 128 pixels of pixel art, enlarged twice, so the
   // 144x112 window of a card at 1.2x on a 1920x1080 screen is still sharp.
   if (want("art")) {
-    for (const auto& spec : CardArtPainter::cards())
-      ok &= save(CardArtPainter::paint(spec, 128, 2), assets + "/art/" + spec.id + ".png"), ++written;
-    for (const auto& spec : CardArtPainter::heroes())
-      ok &= save(CardArtPainter::paint(spec, 128, 2), assets + "/art/" + spec.id + ".png"), ++written;
+    for (const auto& recipe : CardArtPainter::cards())
+      ok &= save(CardArtPainter::paint(recipe, 128, 2), assets + "/art/" + recipe.id + ".png"), ++written;
+    for (const auto& recipe : CardArtPainter::heroes())
+      ok &= save(CardArtPainter::paint(recipe, 128, 2), assets + "/art/" + recipe.id + ".png"), ++written;
   }
   if (want("avatars"))
-    for (const auto& spec : CardArtPainter::avatars())
-      ok &= save(CardArtPainter::paint(spec, 96, 2), assets + "/avatars/" + spec.id + ".png"), ++written;
+    for (const auto& recipe : CardArtPainter::avatars())
+      ok &= save(CardArtPainter::paint(recipe, 96, 2), assets + "/avatars/" + recipe.id + ".png"), ++written;
   if (want("bg"))
     for (const auto& [name, img] : BackgroundPainter::all())
       ok &= save(img, assets + "/bg/" + name + ".png"), ++written;

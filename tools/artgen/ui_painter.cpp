@@ -409,9 +409,9 @@ QImage UiPainter::app_icon() {
   frame.fill(Qt::transparent);
   {
     QPainter f(&frame);
-    for (const auto& spec : CardArtPainter::cards())
-      if (spec.id == "dragon") {
-        const QImage art = CardArtPainter::paint(spec, 128, 2);
+    for (const auto& recipe : CardArtPainter::cards())
+      if (recipe.id == "dragon") {
+        const QImage art = CardArtPainter::paint(recipe, 128, 2);
         const QRect window(art_window().topLeft() * 2, art_window().size() * 2);
         f.drawImage(window, art, QRect(0, (art.height() - window.height() * art.width() / window.width()) / 2,
                                        art.width(), window.height() * art.width() / window.width()));
