@@ -103,6 +103,10 @@ int main(int argc, char** argv) {
       t.start();
       Services::time_scale()->advance(TimeScale::FRAME_MS);
       QCoreApplication::processEvents();
+      // processEvents() outside a running loop leaves deferred deletes
+      // pending: deliver them as the game's event loop would, or the
+      // replaced screen of the previous match stays in the scene.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       f.step_ms = t.nsecsElapsed() / 1e6;
       f.what = presenting(screen);
       t.start();
