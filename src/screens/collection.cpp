@@ -159,13 +159,17 @@ QCoro::Task<> Collection::play_preview() {
   if (name == "frost" || name == "dragon_fire") {
     co_await _fx->play_card_fx(name, name == "frost" ? middle : source, spread);
   } else if (name == "heal" || name == "buff" || name == "summon") {
-    co_await _fx->play_card_fx(name, source, {source});
+    // A braced list inside a co_await expression trips GCC 12 ("array used
+    // as initializer"): the targets are named first.
+    std::vector<QPointF> targets{source};
+    co_await _fx->play_card_fx(name, source, std::move(targets));
   } else if (name == "shield") {
     co_await _fx->shield_pop(source);
   } else if (name == "draw") {
     co_await _fx->draw_cards(source, QPointF(source.x(), GRID_Y + GRID_H - 40), 2);
   } else {
-    co_await _fx->play_card_fx(name, source, {middle});
+    std::vector<QPointF> targets{middle};
+    co_await _fx->play_card_fx(name, source, std::move(targets));
   }
   if (!self) co_return;
   _preview->setEnabled(true);

@@ -255,8 +255,11 @@ QCoro::Task<> BattlePresenter::_event(const Event& e, bool quick) {
       if (!(quick && e.turn == 1)) sfx("end_turn", 0.02);
       const int shown = (e.turn + 1) / 2;
       _log(Loc::tf("[color=#f2c14e]— Tour %d : %s —[/color]", {shown, mine ? Loc::t("vous") : name}));
-      co_await banner(QString::fromStdString(mine ? Loc::t("Votre tour") : Loc::tf("Tour de %s", {name})),
-                      TURN_BANNER);
+      // Built before the co_await: GCC 12 cannot keep a braced list alive
+      // across one ("array used as initializer").
+      const QString title =
+          QString::fromStdString(mine ? Loc::t("Votre tour") : Loc::tf("Tour de %s", {name}));
+      co_await banner(title, TURN_BANNER);
       break;
     }
     case EventKind::DrawChoice:
