@@ -10,6 +10,7 @@
 
 #include "core/card_db.h"
 #include "core/loc.h"
+#include "core/utf8.h"
 
 namespace quorne {
 
@@ -24,24 +25,6 @@ struct Token {
   std::string text;  // identifiers and punctuation as written; strings decoded
   int line;
 };
-
-void append_utf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -71,7 +54,7 @@ void decode_escape(std::string_view s, std::size_t& i, std::string& out) {
       for (std::size_t k = 0; k < n && i < s.size() && is_hex(s[i]); ++k) {
         v = v * 16 + std::stoul(std::string(1, s[i++]), nullptr, 16);
       }
-      append_utf8(out, v);
+      Utf8::append(out, static_cast<char32_t>(v));
       return;
     }
     default:
