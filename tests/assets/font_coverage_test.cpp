@@ -135,6 +135,9 @@ TEST(FontCoverage, PixelFontDrawsEveryCharacterOfTheTexts) {
     ASSERT_TRUE(font.isValid()) << file;
     // The check can fail: a dragon is not in a Latin pixel font.
     EXPECT_FALSE(font.supportsCharacter(0x1F409u)) << file;
+    // The French letters the texts lean on, whether or not a text uses them today.
+    for (char32_t c : QString::fromUtf8("îêçœéèàùâôûëïüÿæÉÈÀÇŒÎÊ«»").toUcs4())
+      EXPECT_TRUE(font.supportsCharacter(uint(c))) << file << " lacks U+" << std::hex << uint(c);
     QMap<char32_t, QString> missing;
     for (auto it = chars.begin(); it != chars.end(); ++it)
       if (!font.supportsCharacter(uint(it.key()))) missing.insert(it.key(), it.value());
