@@ -8,9 +8,8 @@
 #include <QTextDocument>
 #include <QTextOption>
 
-#include "app/game/screen_manager.h"
+#include "app/game/navigator.h"
 #include "core/loc.h"
-#include "screens/main_menu.h"
 #include "screens/startup_trace.h"
 #include "services/audio.h"
 #include "services/card_db_service.h"
@@ -319,7 +318,7 @@ void BootScreen::_go_to_menu() {
   _leaving = true;
   // No queued outcome may act once the menu took over.
   disconnect(Services::updater(), nullptr, this, nullptr);
-  if (ScreenManager* screens = Services::screens()) screens->change(new MainMenu());
+  Navigator::open_menu();
 }
 
 void BootScreen::_set_status(const QString& text, const QColor& color) {

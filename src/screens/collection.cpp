@@ -4,12 +4,11 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "app/game/screen_manager.h"
+#include "app/game/navigator.h"
 #include "core/card_db.h"
 #include "core/card_text.h"
 #include "core/loc.h"
 #include "fx/fx3d.h"
-#include "screens/main_menu.h"
 #include "services/audio.h"
 #include "services/card_db_service.h"
 #include "services/services.h"
@@ -97,9 +96,7 @@ void Collection::_build() {
   _rules->setPos(Settings::BASE_WIDTH - 290, 14);
   _back->setPos(Settings::BASE_WIDTH - 150, 14);
   connect(_rules, &ThemeButton::clicked, this, [] { (new RulesPanel())->open(); });
-  connect(_back, &ThemeButton::clicked, this, [] {
-    if (ScreenManager* screens = Services::screens()) screens->change(new MainMenu());
-  });
+  connect(_back, &ThemeButton::clicked, this, [] { Navigator::open_menu(); });
 
   _search = new QLineEdit();
   _search->setPlaceholderText(loc("Rechercher une carte (nom, effet, mot-clé)…"));

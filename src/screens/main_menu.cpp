@@ -8,10 +8,9 @@
 #include <QSequentialAnimationGroup>
 
 #include "app/game/overlay_stack.h"
+#include "app/game/navigator.h"
 #include "app/game/screen_manager.h"
-#include "screens/battle/battle_screen.h"
-#include "screens/boot_screen.h"
-#include "screens/collection.h"
+#include "screens/battle/battle_config.h"
 #include "screens/level_picker.h"
 #include "screens/patch_notes_box.h"
 #include "screens/profile_badge.h"
@@ -175,9 +174,7 @@ void MainMenu::_build_corner() {
     _update->setParentItem(this);
     _update->setPos(Settings::BASE_WIDTH - _update->size().width() - 16,
                     _version->pos().y() - _update->size().height() - 6);
-    connect(_update, &ThemeButton::clicked, this, [] {
-      if (ScreenManager* screens = Services::screens()) screens->change(new BootScreen());
-    });
+    connect(_update, &ThemeButton::clicked, this, [] { Navigator::open_boot(); });
   }
 }
 
@@ -249,11 +246,11 @@ void MainMenu::keyPressEvent(QKeyEvent* event) {
 void MainMenu::launch(int level) {
   Services::settings()->set_difficulty(level);
   Services::net()->close();
-  if (ScreenManager* screens = Services::screens()) screens->change(new BattleScreen(BattleConfig{}));
+  Navigator::open_battle(BattleConfig{});
 }
 
 void MainMenu::_open_collection() {
-  if (ScreenManager* screens = Services::screens()) screens->change(new Collection());
+  Navigator::open_collection();
 }
 
 void MainMenu::_open_rules() { (new RulesPanel())->open(); }

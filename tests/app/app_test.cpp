@@ -11,9 +11,11 @@
 
 #include "app/game/game_app.h"
 #include "app/game/game_window.h"
+#include "app/game/navigator.h"
 #include "app/game/overlay_stack.h"
 #include "app/game/screen_manager.h"
 #include "services/data_package.h"
+#include "screens/battle/battle_config.h"
 #include "services/lobby.h"
 #include "services/pause_menu.h"
 #include "services/services.h"
@@ -110,6 +112,31 @@ TEST_F(AppTest, ScreensReplaceOneAnother) {
   EXPECT_EQ(second->scene(), app->window()->game_scene());
   flush();
   EXPECT_TRUE(first.isNull());
+}
+
+// The screens reach one another only through the navigator the game
+// registers at start; without a game (after it closed) the calls do nothing.
+TEST_F(AppTest, TheNavigatorOpensEachScreenAndIsGoneWithTheGame) {
+  ASSERT_TRUE(Navigator::registered());
+  const struct {
+    void (*open)();
+    const char* tag;
+  } cases[] = {
+      {&Navigator::open_collection, "collection"},
+      {&Navigator::open_menu, "main_menu"},
+      {[] { Navigator::open_battle(BattleConfig{0, 0, 7, 0}); }, "battle"},
+      {&Navigator::open_boot, "boot"},
+  };
+  for (const auto& c : cases) {
+    QPointer<Screen> before = Services::screens()->current();
+    c.open();
+    EXPECT_EQ(Services::screens()->current_tag(), c.tag);
+    flush();
+    EXPECT_TRUE(before.isNull()) << c.tag << ": the screen it replaced is deleted";
+  }
+  app.reset();
+  EXPECT_FALSE(Navigator::registered());
+  Navigator::open_menu();  // no window: nothing to open, nothing crashes
 }
 
 TEST_F(AppTest, PauseKeyClosesStackedOverlaysThenOpensThePauseMenu) {

@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "app/game/game_window.h"
-#include "app/game/screen_manager.h"
-#include "screens/battle/battle_screen.h"
-#include "screens/boot_screen.h"
+#include "app/game/navigator.h"
+#include "screens/battle/battle_config.h"
 #include "services/animation_clock.h"
 #include "services/data_package.h"
 #include "services/services.h"
@@ -23,6 +22,7 @@ GameApp::GameApp(const Options& options) {
   std::fflush(stdout);
   _window = std::make_unique<GameWindow>();
   Services::attach_window(_window->screens(), _window->overlays());
+  _navigator = std::make_unique<Navigator>(_window->screens());
   if (options.flags.resolution_given && options.flags.resolution.isValid())
     _window->resize(options.flags.resolution);
   settings->set_display(_window.get());
@@ -35,9 +35,9 @@ GameApp::GameApp(const Options& options) {
   // ("--auto-ai=2 --autoplay --quit-after-game") play a whole match.
   if (settings->auto_ai >= 0) {
     settings->set_difficulty(settings->auto_ai);
-    _window->screens()->change(new BattleScreen(BattleConfig{}));
+    Navigator::open_battle(BattleConfig{});
   } else {
-    _window->screens()->change(new BootScreen());
+    Navigator::open_boot();
   }
 }
 
@@ -47,6 +47,7 @@ GameApp::~GameApp() {
     Services::settings()->set_display(nullptr);
     Services::attach_window(nullptr, nullptr);
   }
+  _navigator.reset();
   _window.reset();
   _animation_clock.reset();
   Services::stop();

@@ -9,6 +9,7 @@ namespace quorne {
 
 class GameWindow;
 class AnimationClock;
+class Navigator;
 
 // The game's start and end, in order: the data package, the services
 // (Settings first), the window and its canvas, apply_all, the first screen.
@@ -32,6 +33,7 @@ class GameApp {
  private:
   std::unique_ptr<GameWindow> _window;
   std::unique_ptr<AnimationClock> _animation_clock;
+  std::unique_ptr<Navigator> _navigator;
 };
 
 }  // namespace quorne

@@ -7,7 +7,7 @@ namespace quorne {
 // mode, the seats, the names) is read from Net, Lobby and Settings when the
 // screen opens, once.
 //
-//   Services::screens()->change(new BattleScreen(BattleConfig{}));
+//   Navigator::open_battle(BattleConfig{});
 //
 // opens a match in the mode Net is in ("ai" after the main menu put it
 // back there) at the level stored in Settings.

@@ -8,8 +8,7 @@
 #include <QPen>
 #include <QBrush>
 
-#include "app/game/screen_manager.h"
-#include "screens/main_menu.h"
+#include "app/game/navigator.h"
 #include "core/loc.h"
 #include "fx/fx3d.h"
 #include "screens/battle/battle_coin_toss.h"
@@ -182,11 +181,11 @@ void BattleScreen::show_game_over(int winner) {
   connect(_game_over, &BattleGameOver::replay_pressed, this, [this] {
     BattleConfig again = _config;
     again.level = _controller->level();
-    Services::screens()->change(new BattleScreen(again));
+    Navigator::open_battle(again);
   });
   connect(_game_over, &BattleGameOver::menu_pressed, this, [] {
     Services::net()->close();
-    if (ScreenManager* screens = Services::screens()) screens->change(new MainMenu());
+    Navigator::open_menu();
   });
   if (won) {
     // The fireworks show above the end screen.

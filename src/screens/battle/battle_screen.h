@@ -34,7 +34,7 @@ class Fx3D;
 // effects 50, the overlay 60 (coin toss, banner, game over).
 //
 // Opened by the main menu (or any caller) as
-//   Services::screens()->change(new BattleScreen(BattleConfig{}));
+//   Navigator::open_battle(BattleConfig{});
 // after putting Net in the wanted mode ("ai" for a match against the
 // computer, whose level is then read from Settings once).
 class BattleScreen : public Screen, public BattleView {
