@@ -84,6 +84,16 @@ HeroView::HeroView(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   _top = new WidgetPaint::Layer(this, QRectF(20, -16, 180, 160),
                                 [this](QPainter* p) { _paint_top(p); });
   _top->setZValue(2);
+  // Built straight into a scene (the battle makes its heroes inside the
+  // board layer), the hero never sees ItemSceneHasChanged: the QGraphicsItem
+  // constructor joined the parent's scene before this class existed.
+  _filter_buttons();
+}
+
+void HeroView::_filter_buttons() {
+  if (!scene()) return;
+  _deck_button->installSceneEventFilter(this);
+  _grave_button->installSceneEventFilter(this);
 }
 
 void HeroView::_changed() {
@@ -369,10 +379,7 @@ void HeroView::_paint_top(QPainter* p) const {
 QVariant HeroView::itemChange(GraphicsItemChange change, const QVariant& value) {
   // Scene event filters work only between items of one scene: the buttons
   // report to the hero once it is in one.
-  if (change == ItemSceneHasChanged && scene()) {
-    _deck_button->installSceneEventFilter(this);
-    _grave_button->installSceneEventFilter(this);
-  }
+  if (change == ItemSceneHasChanged) _filter_buttons();
   return QGraphicsWidget::itemChange(change, value);
 }
 

@@ -122,6 +122,7 @@ class HeroView : public QGraphicsWidget {
 
  private:
   QGraphicsRectItem* _make_button(const QRectF& rect, const QString& tooltip);
+  void _filter_buttons();
   void _paint_portrait(QPainter* p) const;
   void _paint_crystal(QPainter* p) const;
   void _paint_top(QPainter* p) const;

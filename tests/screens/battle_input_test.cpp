@@ -10,6 +10,7 @@
 #include <QCheckBox>
 
 #include "ui/keyword_tips.h"
+#include "ui/pile_viewer.h"
 
 namespace quorne {
 namespace {
@@ -296,6 +297,49 @@ TEST_F(BattleInputTest, HoveringAMinionShowsItsCard) {
   EXPECT_EQ(preview->card_id(), "milicien");
   d.move(QPointF(640, 120));
   EXPECT_FALSE(preview->isVisible());
+}
+
+// The piles under each hero, clicked on the heroes the battle builds (they
+// are made inside the board layer, already in the scene).
+TEST_F(BattleInputTest, TheHeroPileButtonsOpenTheirViewers) {
+  auto viewer = [&]() -> PileViewer* {
+    for (QGraphicsItem* item : d.screen->overlay()->childItems())
+      if (auto* v = dynamic_cast<PileViewer*>(item); v && !v->closing()) return v;
+    return nullptr;
+  };
+  auto press = [&](int seat, const QRectF& button) {
+    HeroView* hero = d.hero(seat);
+    d.click(d.screen->mapFromScene(hero->mapToScene(button.center())));
+  };
+  struct Case {
+    const char* name;
+    bool mine;
+    bool deck;
+    QString title;
+  };
+  const QString foe_grave = QString::fromStdString(Loc::tf("Cimetière de %s", {d.c->display_name(d.c->opp()).toStdString()}));
+  const std::vector<Case> cases = {
+      {"own deck", true, true, QString::fromStdString(Loc::t("Votre bibliothèque"))},
+      {"own graveyard", true, false, QString::fromStdString(Loc::t("Votre cimetière"))},
+      {"opponent's graveyard", false, false, foe_grave},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    press(c.mine ? d.c->me() : d.c->opp(), c.deck ? HeroView::DECK_BUTTON : HeroView::GRAVE_BUTTON);
+    QPointer<PileViewer> v = viewer();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->title_text(), c.title);
+    // Escape closes it (the viewer holds the keyboard).
+    d.key(Qt::Key_Escape);
+    EXPECT_TRUE(!v || v->closing());
+    d.run_until([&] { return !v; }, 100);
+    EXPECT_EQ(viewer(), nullptr);
+  }
+  // The opponent's deck only tells its size.
+  press(d.c->opp(), HeroView::DECK_BUTTON);
+  EXPECT_EQ(viewer(), nullptr);
+  EXPECT_EQ(d.screen->input()->last_message(),
+            QString::fromStdString(Loc::tf("%d cartes dans sa bibliothèque", {int(d.foe().deck.size())})));
 }
 
 // The opening's keep-or-change box, answered by a click.
