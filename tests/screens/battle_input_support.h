@@ -118,6 +118,25 @@ class BattleDriver {
     BattleGame::flush();
   }
 
+  // A minion of a card on a seat's board, awake, with the card's values
+  // (a uid far above the match's own), its widget made and laid out.
+  int put_minion(int seat, const std::string& key) {
+    const Card& card = CardDB::card(card_index(key));
+    Entity m;
+    m.uid = c->gs.uid_counter() + 5000 + ++_put;
+    m.owner = seat;
+    m.card = card.index;
+    m.attack = card.attack;
+    m.health = m.max_health = card.health;
+    m.sleeping = false;
+    m.attacks_left = 1;
+    c->gs.me(seat).board.push_back(m);
+    screen->layout()->sync();
+    screen->refresh();
+    BattleGame::flush();
+    return m.uid;
+  }
+
   void shot(const char* name) {
     QDir().mkpath(QUORNE_BINARY_DIR "/tests/screens");
     window()->render_image().save(QString(QUORNE_BINARY_DIR "/tests/screens/") + name);
@@ -128,6 +147,7 @@ class BattleDriver {
 
  private:
   BattleGame& _game;
+  int _put = 0;
 };
 
 }  // namespace quorne::test

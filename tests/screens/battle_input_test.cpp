@@ -299,6 +299,74 @@ TEST_F(BattleInputTest, HoveringAMinionShowsItsCard) {
   EXPECT_FALSE(preview->isVisible());
 }
 
+// A drag starts from a hovered card whose lift is still gliding: the tips
+// hide, the glide stops (the card stays on the pointer) and the discard
+// zone shows even for an unplayable card, which the drop discards.
+TEST_F(BattleInputTest, DraggingAnUnplayableCardShowsTheDiscardZone) {
+  d.set_hand({"gardien"});
+  d.me().energy = 0;
+  d.screen->refresh();
+  const int uid = first_hand_uid();
+  CardView* card = d.hand_view(uid);
+  BattleLayout* layout = d.screen->layout();
+  ASSERT_FALSE(card->playable());
+  const QPointF from = d.centre(card);
+  d.move(from);
+  ASSERT_TRUE(layout->tips()->isVisible()) << "the hovered card shows its tips";
+  d.mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  const QPointF to = BattleLayout::DISCARD_RECT.center();
+  for (int i = 1; i <= 8; ++i) {
+    const QPointF at = from + (to - from) * (i / 8.0);
+    d.mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    BattleGame::step(16);  // the lift's glide would run on between motions
+    if (layout->dragged() != card) continue;
+    EXPECT_FALSE(layout->tips()->isVisible()) << "step " << i;
+    EXPECT_TRUE(layout->discard_zone_shown()) << "step " << i;
+    EXPECT_FALSE(layout->play_zone_shown()) << "step " << i;
+    const QPointF centre = d.screen->mapFromScene(card->mapToScene(QPointF(80, 112)));
+    EXPECT_LT(QLineF(centre, at).length(), 1.0) << "step " << i;
+  }
+  ASSERT_EQ(layout->dragged(), card);
+  EXPECT_TRUE(layout->discard_zone_hot());
+  d.shot("battle_drag_unplayable_discard.png");
+  const size_t grave = d.me().graveyard.size();
+  d.mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  d.settle();
+  EXPECT_TRUE(d.c->gs.hand_card(d.c->me(), uid).empty());
+  EXPECT_EQ(d.me().graveyard.size(), grave + 1);
+}
+
+// The pointer ends an attack over its target: when the target dies, its
+// preview and tips go with it (they stayed, covering the end-turn box).
+TEST_F(BattleInputTest, ThePreviewGoesWhenTheHoveredMinionDies) {
+  d.foe().board.clear();
+  const int mine = d.put_minion(d.c->me(), "troll");
+  const int foe = d.put_minion(d.c->opp(), "loup");
+  BattleLayout* layout = d.screen->layout();
+  CardView* preview = d.screen->input()->preview();
+  d.click(layout->minion(mine));
+  ASSERT_TRUE(d.screen->input()->targeting());
+  const QPointF at = d.centre(layout->minion(foe));
+  d.click(at);
+  // Over the target, which shows its card until it dies.
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_TRUE(layout->tips()->isVisible());
+  d.settle();
+  ASSERT_EQ(d.c->gs.get_entity(foe), nullptr);
+  EXPECT_FALSE(preview->isVisible());
+  EXPECT_FALSE(layout->tips()->isVisible());
+
+  // Hovered, then the pointer is over nothing at the next refresh (the
+  // widget moved away under a still pointer).
+  const int other = d.put_minion(d.c->opp(), "gardien");
+  d.move(d.centre(layout->minion(other)));
+  ASSERT_TRUE(preview->isVisible());
+  layout->minion(other)->setPos(QPointF(40, 40));
+  d.screen->refresh();
+  EXPECT_FALSE(preview->isVisible());
+  EXPECT_FALSE(layout->tips()->isVisible());
+}
+
 // The piles under each hero, clicked on the heroes the battle builds (they
 // are made inside the board layer, already in the scene).
 TEST_F(BattleInputTest, TheHeroPileButtonsOpenTheirViewers) {

@@ -70,6 +70,7 @@ BattleInput::BattleInput(BattleController* controller, BattleLayout* layout, QGr
   connect(_layout, &BattleLayout::enchant_added, this, &BattleInput::_connect_enchant);
   connect(_layout, &BattleLayout::heroes_built, this, &BattleInput::_connect_heroes);
   connect(_layout, &BattleLayout::deck_pile_pressed, this, &BattleInput::_on_deck);
+  connect(_layout, &BattleLayout::widget_taken, this, &BattleInput::_on_widget_taken);
   // What the layout built before the input existed.
   for (CardView* card : _layout->hand()) _connect_hand_card(card);
   for (MinionView* m : _layout->minions()) _connect_minion(m);
@@ -157,10 +158,9 @@ void BattleInput::set_confirm(bool on) {
 
 void BattleInput::preview_card(const QString& card_id, bool from_log) {
   KeywordTips* tips = _layout->tips();
+  _preview_uid = -1;
   if (card_id.isEmpty() || CardDB::get_card(card_id.toStdString()).empty()) {
-    _preview->hide();
-    _preview->setPos(BattleLayout::PREVIEW_POS);
-    if (tips) tips->hide_tips();
+    _hide_preview();
     return;
   }
   _preview->setup(card_id);
@@ -173,6 +173,29 @@ void BattleInput::preview_card(const QString& card_id, bool from_log) {
   }
 }
 
+void BattleInput::_hide_preview() {
+  _preview_uid = -1;
+  _preview->hide();
+  _preview->setPos(BattleLayout::PREVIEW_POS);
+  // The tips beside a hovered hand card stay; those of the preview go.
+  if (KeywordTips* tips = _layout->tips(); tips && !_layout->hovered()) tips->hide_tips();
+}
+
+void BattleInput::_on_widget_taken(int uid) {
+  if (_preview_uid == uid && _preview->isVisible()) _hide_preview();
+}
+
+void BattleInput::_drop_stale_preview() {
+  if (_preview->isVisible() && _preview_uid >= 0) {
+    const BattleHit hit = _layout->hit(_pointer);
+    const bool gone = !_layout->minion(_preview_uid) && !_layout->enchant(_preview_uid);
+    if (gone || hit.uid != _preview_uid) _hide_preview();
+  }
+  // Tips with nothing to explain: no preview and no hovered hand card.
+  KeywordTips* tips = _layout->tips();
+  if (tips && tips->isVisible() && !_preview->isVisible() && !_layout->hovered()) tips->hide_tips();
+}
+
 // ---------------------------------------------------------------- refresh
 
 void BattleInput::refresh() {
@@ -182,6 +205,7 @@ void BattleInput::refresh() {
   if (!act) cancel_targeting();
   if (!act && _layout->selected()) _layout->set_selected(nullptr);
   _sync_widgets();
+  _drop_stale_preview();
   bool playable = false;
   for (CardView* card : _layout->hand()) {
     const bool ok = act && gs.can_play(me, card->hand_uid());
@@ -262,8 +286,23 @@ void BattleInput::_on_hero_pressed(HeroView* h) { _on_target_pressed(h->uid()); 
 void BattleInput::_on_hero_deck(HeroView* h) { _on_deck(h->player_index()); }
 void BattleInput::_on_hero_grave(HeroView* h) { _on_grave(h->player_index()); }
 void BattleInput::_on_enchant_pressed(EnchantView* v) { _on_target_pressed(v->uid()); }
-void BattleInput::_on_minion_hovered(MinionView* v, bool on) { preview_card(on ? v->card_id() : QString(), false); }
-void BattleInput::_on_enchant_hovered(EnchantView* v, bool on) { preview_card(on ? v->card_id() : QString(), false); }
+void BattleInput::_on_minion_hovered(MinionView* v, bool on) {
+  if (on) {
+    preview_card(v->card_id(), false);
+    _preview_uid = v->uid();
+  } else if (_preview_uid == v->uid()) {
+    _hide_preview();
+  }
+}
+
+void BattleInput::_on_enchant_hovered(EnchantView* v, bool on) {
+  if (on) {
+    preview_card(v->card_id(), false);
+    _preview_uid = v->uid();
+  } else if (_preview_uid == v->uid()) {
+    _hide_preview();
+  }
+}
 
 void BattleInput::_on_card_hovered(CardView* card, bool on) {
   if (on) {
@@ -333,8 +372,11 @@ void BattleInput::_on_card_drag(CardView* card, QPointF at) {
     _layout->set_selected(nullptr);
     cancel_targeting();
     _layout->set_dragged(card);
-    if (act) _layout->style_discard_zone(false);
-    if (act && _playable(card->hand_uid())) _layout->show_play_zone(card);
+    _hide_preview();
+    // The discard zone shows whenever the seat may act: an unplayable card
+    // is exactly the one a player wants to discard. The play zone shows
+    // only for a playable card (show_play_zone decides both).
+    if (act) _layout->show_play_zone(card);
   }
   _drag_pos = at;
   const bool over_discard = act && BattleLayout::DISCARD_RECT.contains(at);

@@ -122,6 +122,11 @@ class BattleInput : public QGraphicsObject {
   void _on_minion_hovered(MinionView* v, bool on);
   void _on_enchant_hovered(EnchantView* v, bool on);
   void _on_deck(int seat);
+  // The preview and its tips go when their entity leaves the board, and on
+  // a refresh while the pointer is over no minion or enchant.
+  void _on_widget_taken(int uid);
+  void _drop_stale_preview();
+  void _hide_preview();
   void _on_grave(int seat);
 
   // Playing and aiming.
@@ -171,6 +176,7 @@ class BattleInput : public QGraphicsObject {
   int _confirm_serial = 0;
   bool _auto_end_pending = false;
   QPointF _pointer{640, 360};
+  int _preview_uid = -1;  // the minion or enchant previewed, -1 for none or a log link
   QString _last_message;
 };
 

@@ -435,6 +435,7 @@ MinionView* BattleLayout::take_minion(int uid) {
   if (m) stop_glide(m);
   _minions.erase(uid);
   _minion_seat.erase(uid);
+  if (m) emit widget_taken(uid);
   return m;
 }
 
@@ -443,6 +444,7 @@ EnchantView* BattleLayout::take_enchant(int uid) {
   if (v) stop_glide(v);
   _enchants.erase(uid);
   _enchant_seat.erase(uid);
+  if (v) emit widget_taken(uid);
   return v;
 }
 
@@ -567,7 +569,14 @@ void BattleLayout::set_selected(CardView* card) {
 
 void BattleLayout::set_dragged(CardView* card) {
   _dragged = card;
-  if (card) card->setZValue(DRAGGED_Z);
+  if (card) {
+    // The held card follows the pointer alone: a glide still running would
+    // pull it away; the tips would cover the zones' labels.
+    stop_glide(card);
+    card->setScale(hand_scale(int(_hand.size())));
+    card->setZValue(DRAGGED_Z);
+    if (_tips) _tips->hide_tips();
+  }
   layout_hand();
 }
 

@@ -142,7 +142,8 @@ class BattleLayout : public QGraphicsObject {
   // arrangement; a sorted hand switches to "manual").
   void move_hand_card(CardView* card, int slot);
 
-  // The drag zones.
+  // The drag zones: the discard zone whenever the local seat may act, the
+  // play zone (fitted to the card's type) only for a playable card.
   void show_play_zone(CardView* card);
   void style_play_zone(bool hot);
   void style_discard_zone(bool hot);
@@ -183,6 +184,8 @@ class BattleLayout : public QGraphicsObject {
   void minion_added(MinionView* view);
   void enchant_added(EnchantView* view);
   void heroes_built();
+  // A minion or enchant widget left the registry (its entity died or left).
+  void widget_taken(int uid);
   void deck_pile_pressed(int seat);
   void hand_sort_changed(const QString& key);
 
