@@ -4,7 +4,8 @@ foreach(folder services screens ui fx app assets e2e)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   if(sources)
     set(name quorne_${folder}_tests)
-    add_executable(${name} ${sources})
+    # spawn_guard.cpp: a started task that throws fails the running test.
+    add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/spawn_guard.cpp)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE quorne_game Qt6::Test GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE

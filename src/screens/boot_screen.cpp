@@ -16,6 +16,7 @@
 #include "services/scaled_wait.h"
 #include "services/services.h"
 #include "services/settings.h"
+#include "services/spawn.h"
 #include "services/time_scale.h"
 #include "services/ui_theme.h"
 #include "services/update_manifest.h"
@@ -186,14 +187,15 @@ void BootScreen::_handle(const QString& state) {
     _set_status(QString::fromStdString(
                     Loc::tf("Le jeu est à jour (version %s).", {updater->current_version().toStdString()})),
                 UITheme::LIGHT_TEXT);
-    _menu_after(UP_TO_DATE_WAIT);
+    spawn(_menu_after(UP_TO_DATE_WAIT), this, "Boot", [this] { _step_failed(); });
   } else if (state == "offline" || state == "error") {
     _set_status(loc("Serveur de mise à jour injoignable.\nLancement en mode hors ligne..."),
                 UITheme::LIGHT_TEXT);
-    _menu_after(OFFLINE_WAIT);
+    spawn(_menu_after(OFFLINE_WAIT), this, "Boot", [this] { _step_failed(); });
   } else if (state == "outdated") {
     const Settings* settings = Services::settings();
-    if (settings->flags().auto_update && updater->last_error.isEmpty()) _start_download();
+    if (settings->flags().auto_update && updater->last_error.isEmpty())
+      spawn(_start_download(), this, "Boot", [this] { _step_failed(); });
     else if (settings->autoplay) _go_to_menu();
     else _show_offer();
   } else if (state == "ready") {
@@ -218,7 +220,8 @@ void BootScreen::_show_offer() {
   _offline_button->setParentItem(this);
   _update_button->setPos(640 - 250, y);
   _offline_button->setPos(640 + 10, y);
-  connect(_update_button, &ThemeButton::clicked, this, [this] { _start_download(); });
+  connect(_update_button, &ThemeButton::clicked, this,
+          [this] { spawn(_start_download(), this, "Boot", [this] { _step_failed(); }); });
   connect(_offline_button, &ThemeButton::clicked, this, &BootScreen::_go_to_menu);
   _update_button->setFocus();
 }
@@ -283,7 +286,7 @@ void BootScreen::_ready_step() {
                                                {_new_version().toStdString()})),
                 UITheme::LIGHT_TEXT);
     Services::audio()->play_sfx("card_play");
-    _restart_after(RESTART_WAIT);
+    spawn(_restart_after(RESTART_WAIT), this, "Boot", [this] { _step_failed(); });
     return;
   }
   _set_status(QString::fromStdString(Loc::tf(
@@ -319,6 +322,21 @@ void BootScreen::_go_to_menu() {
   // No queued outcome may act once the menu took over.
   disconnect(Services::updater(), nullptr, this, nullptr);
   Navigator::open_menu();
+}
+
+void BootScreen::_step_failed() {
+  // A step stopped on an exception (the log has it): the player may still
+  // go on to the menu, offline.
+  _leaving = false;
+  _clear_buttons();
+  _offer->hide();
+  _set_progress(false, 0);
+  _set_status(loc("Le démarrage a rencontré une erreur."), UITheme::RED);
+  _continue_button = UITheme::button(loc("Continuer hors ligne"), 260);
+  _continue_button->setParentItem(this);
+  centre(_continue_button, 640, _status->pos().y() + _status->size().height() + 24);
+  connect(_continue_button, &ThemeButton::clicked, this, &BootScreen::_go_to_menu);
+  _continue_button->setFocus();
 }
 
 void BootScreen::_set_status(const QString& text, const QColor& color) {

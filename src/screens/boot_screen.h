@@ -66,6 +66,8 @@ class BootScreen : public Screen {
   void _ready_step();
   QCoro::Task<> _restart_after(double seconds);
   void _go_to_menu();
+  // A started step threw: an error line and the way on to the menu.
+  void _step_failed();
   QString _new_version() const;
 
   QPixmap _background;

@@ -13,6 +13,7 @@
 #include "services/card_db_service.h"
 #include "services/services.h"
 #include "services/settings.h"
+#include "services/spawn.h"
 #include "services/ui_theme.h"
 #include "ui/card_view.h"
 #include "ui/outlined_label.h"
@@ -138,7 +139,8 @@ void Collection::_build() {
   _preview = UITheme::button(loc("Aperçu de l'effet 3D"), 260);
   _preview->setParentItem(this);
   _preview->setPos(DETAIL_X + (404 - _preview->size().width()) / 2, 652);
-  connect(_preview, &ThemeButton::clicked, this, [this] { play_preview(); });
+  connect(_preview, &ThemeButton::clicked, this,
+          [this] { spawn(play_preview(), this, "Collection", [this] { _preview->setEnabled(true); }); });
   _fx = new Fx3D(this);
   _fx->setZValue(50);  // above the grid and the pane
 }

@@ -24,6 +24,7 @@
 #include "services/scaled_wait.h"
 #include "services/services.h"
 #include "services/settings.h"
+#include "services/spawn.h"
 #include "services/time_scale.h"
 #include "services/ui_theme.h"
 #include "services/updater.h"
@@ -192,7 +193,7 @@ void MainMenu::_build_patch_notes() {
   settings->last_seen_patch = running;
   settings->save_settings();
   // A first run only records the version; after an update the notes open.
-  if (updated_since && !settings->autoplay) _open_patch_panel_later();
+  if (updated_since && !settings->autoplay) spawn(_open_patch_panel_later(), this, "Menu");
 }
 
 QCoro::Task<> MainMenu::_open_patch_panel_later() {

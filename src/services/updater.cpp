@@ -1,3 +1,4 @@
+#include "services/spawn.h"
 #include "services/updater.h"
 
 #include <cstdio>
@@ -77,7 +78,9 @@ QString Updater::update_dir() const {
 
 void Updater::check() {
   if (state == "checking" || state == "downloading") return;
-  _run_check();
+  // A check that stops on an exception ends as an unreachable server: the
+  // boot screen then goes on offline.
+  spawn(_run_check(), this, "Updater", [this] { _finish_check("error", QString()); });
 }
 
 QCoro::Task<> Updater::_run_check() {

@@ -7,6 +7,7 @@
 
 #include "app/game/screen_manager.h"
 #include "battle_test_support.h"
+#include "../support/spawn_guard.h"
 #include "core/match_check.h"
 #include "screens/battle/battle_controller.h"
 #include "screens/battle/battle_input.h"
@@ -33,6 +34,7 @@ class ScriptedView : public QObject, public BattleView {
   double setup_done_at = -1;
   int lists = 0;
   int game_overs = 0;
+  int throw_on_list = 0;  // the presentation of that list throws halfway
 
   QCoro::Task<> present(std::vector<Event> events, bool quick) override {
     QPointer<ScriptedView> self(this);
@@ -45,6 +47,7 @@ class ScriptedView : public QObject, public BattleView {
     begun_at.push_back(now());
     co_await ScaledWait::seconds(present_s);
     if (!self) co_return;
+    if (n == throw_on_list) throw std::runtime_error("presentation " + std::to_string(n) + " failed");
     trace.push_back("end " + std::to_string(n));
     for (const Event& e : events)
       if (e.kind == EventKind::GameOver) {
@@ -171,6 +174,34 @@ TEST_F(BattleControllerTest, ARefusedActionRecordsNothingAndLeavesTheStateAlone)
   }
   EXPECT_EQ(view.lists, 0);
   EXPECT_EQ(c->end_reason(), "normal");
+}
+
+// A presentation that throws stops the queue's runner, a task nobody
+// awaits: the failure is logged with the component's tag, the runner's
+// flags come down and the next action plays and shows as usual.
+TEST_F(BattleControllerTest, AThrowingPresentationIsLoggedAndTheMatchGoesOn) {
+  test::ExpectSpawnFailure expected;
+  view.throw_on_list = 1;
+  open("ai", 0);
+  ASSERT_TRUE(c->can_decide_hand());
+  testing::internal::CaptureStdout();
+  c->submit(json{{"type", "keep"}});
+  idle();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[Battle] a started task stopped on an exception: presentation 1 failed"), std::string::npos)
+      << out;
+  ASSERT_EQ(expected.caught.size(), 1u);
+  EXPECT_EQ(expected.caught[0].first, "Battle");
+  EXPECT_FALSE(c->queue_running());
+  EXPECT_FALSE(c->busy());
+  ASSERT_TRUE(c->can_act() || c->can_choose());
+  const json next = legal(0);
+  c->submit(next);
+  idle();
+  ASSERT_EQ(c->record().size(), 2u);
+  EXPECT_EQ(c->record()[1], MatchCheck::encode(0, next));
+  EXPECT_EQ(view.trace, (std::vector<std::string>{"begin 1", "begin 2", "end 2"}));
+  EXPECT_EQ(expected.caught.size(), 1u);
 }
 
 // While the queue runs every gate is closed, whatever the turn.

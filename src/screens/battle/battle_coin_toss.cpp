@@ -18,6 +18,7 @@
 #include "services/card_db_service.h"
 #include "services/scaled_wait.h"
 #include "services/services.h"
+#include "services/spawn.h"
 #include "services/ui_theme.h"
 #include "ui/avatar_badge.h"
 
@@ -106,7 +107,7 @@ QCoro::Task<> BattleCoinToss::run(int first) {
   _y = REST_Y;
   _shadow = 1.0;
   Services::audio()->play_sfx("end_turn", 0.0);
-  _fx->impact(QPointF(640, REST_Y), UITheme::GOLD);
+  spawn(_fx->impact(QPointF(640, REST_Y), UITheme::GOLD), _fx, "Fx");
   _caption = _first == _c->me() && _c->mode() != "replay"
                  ? QString::fromStdString(Loc::t("Vous commencez !"))
                  : QString::fromStdString(Loc::tf("%s commence !", {_c->display_name(_first).toStdString()}));

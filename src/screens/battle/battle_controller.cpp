@@ -18,6 +18,7 @@
 #include "services/scaled_wait.h"
 #include "services/services.h"
 #include "services/settings.h"
+#include "services/spawn.h"
 #include "services/time_scale.h"
 #include "services/updater.h"
 
@@ -92,7 +93,7 @@ void BattleController::open() {
     // They wait in the queue: the runner cannot start before the opening.
     for (auto& [seat, action] : net->take_pending()) _queue.emplace_back(seat, action);
   }
-  _open();
+  spawn(_open(), this, "Battle", [this] { _opening_stopped(); });
 }
 
 QCoro::Task<> BattleController::_open() {
@@ -185,7 +186,10 @@ QCoro::Task<> BattleController::_start_match() {
   if (!self) co_return;
   co_await _present(gs.pop_events(), true);
   if (!self) co_return;
+  _opening_over();
+}
 
+void BattleController::_opening_over() {
   _started = true;
   _busy = _over_shown;
   emit match_started();
@@ -194,6 +198,12 @@ QCoro::Task<> BattleController::_start_match() {
   refresh_controls();
   _try_opponent_left();
   // The replay runner starts here once replays are played.
+}
+
+void BattleController::_opening_stopped() {
+  // A match that was set up goes on from where the opening stopped; one that
+  // was not has nothing to play, and its screen's buttons still lead away.
+  if (!_started && gs.is_set_up()) _opening_over();
 }
 
 void BattleController::submit(const json& action) {
@@ -217,7 +227,11 @@ void BattleController::_enqueue(int seat, const json& action) {
 }
 
 void BattleController::_kick_queue() {
-  if (_started && !_queue_running && !_queue.empty()) _run_queue();
+  if (_started && !_queue_running && !_queue.empty())
+    spawn(_run_queue(), this, "Battle", [this] {
+      _queue_stopped();
+      _kick_queue();  // the actions behind the one that failed still play
+    });
 }
 
 QCoro::Task<> BattleController::_run_queue() {
@@ -250,11 +264,17 @@ QCoro::Task<> BattleController::_run_queue() {
       if (!self) co_return;
     }
   }
+  if (!self) co_return;
+  _queue_stopped();
+}
+
+void BattleController::_queue_stopped() {
+  QPointer<BattleController> self(this);
   _queue_running = false;
   _busy = _over_shown;
   refresh_controls();
   emit queue_idle();
-  if (!self) co_return;
+  if (!self) return;
   _maybe_start_ai();
   _try_opponent_left();
 }
@@ -276,7 +296,7 @@ QCoro::Task<> BattleController::_present(std::vector<Event> events, bool quick) 
 
 void BattleController::_maybe_start_ai() {
   if (_mode == "ai" && _ai && _started && gs.current == _opp && !gs.is_over() && !_ai_running)
-    _run_ai_turn();
+    spawn(_run_ai_turn(), this, "Battle", [this] { _ai_turn_stopped(); });
 }
 
 QCoro::Task<> BattleController::_run_ai_turn() {
@@ -314,6 +334,12 @@ QCoro::Task<> BattleController::_run_ai_turn() {
   _ai_running = false;
 }
 
+void BattleController::_ai_turn_stopped() {
+  // The computer's turn ends where it stopped, so the match goes on.
+  _ai_running = false;
+  if (gs.current == _opp && !gs.is_over()) _enqueue(_opp, json{{"type", "end_turn"}});
+}
+
 bool BattleController::_gate_open() const {
   return _mode != "replay" && _started && !_busy && !_awaiting_server && gs.is_set_up();
 }
@@ -343,7 +369,7 @@ void BattleController::_schedule_autoplay() {
   if (!_autoplay || _autoplay_pending) return;
   if (!can_act() && !can_choose() && !can_decide_hand()) return;
   _autoplay_pending = true;
-  _autoplay_step();
+  spawn(_autoplay_step(), this, "Battle", [this] { _autoplay_pending = false; });
 }
 
 QCoro::Task<> BattleController::_autoplay_step() {
@@ -404,7 +430,11 @@ void BattleController::_try_opponent_left() {
   if (!_leave_pending || !_started || _queue_running || _presenting_leave) return;
   _leave_pending = false;
   if (gs.is_over()) return;
-  _apply_opponent_left();
+  spawn(_apply_opponent_left(), this, "Battle", [this] {
+    _presenting_leave = false;
+    _busy = _over_shown;
+    refresh_controls();
+  });
 }
 
 QCoro::Task<> BattleController::_apply_opponent_left() {

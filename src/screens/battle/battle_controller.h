@@ -148,6 +148,13 @@ class BattleController : public QObject {
 
   QCoro::Task<> _open();
   QCoro::Task<> _start_match();
+  // The end of the opening: the queue, the computer and the gates start.
+  void _opening_over();
+  // What each started task leaves behind when it stops on an exception
+  // (see Spawn): the flags it raised come down and the match goes on.
+  void _opening_stopped();
+  void _queue_stopped();
+  void _ai_turn_stopped();
   void _enqueue(int seat, const nlohmann::json& action);
   void _kick_queue();
   QCoro::Task<> _run_queue();

@@ -24,6 +24,7 @@
 #include "services/scaled_wait.h"
 #include "services/services.h"
 #include "services/settings.h"
+#include "services/spawn.h"
 #include "services/ui_theme.h"
 #include "ui/card_view.h"
 #include "ui/enchant_view.h"
@@ -716,7 +717,10 @@ void BattleInput::end_turn_pressed() {
     Services::audio()->play_sfx("click", 0.1);
     _message(loc("Il vous reste des actions !"), END_TURN_RECT.center() - QPointF(0, 44), QColor(0xff, 0xcf, 0x6b),
              18);
-    _confirm_lapse(_c->gs.turn_number, ++_confirm_serial);
+    spawn(_confirm_lapse(_c->gs.turn_number, ++_confirm_serial), this, "Battle", [this] {
+      _end_confirm = false;
+      _style_end_turn();
+    });
     return;
   }
   _end_confirm = false;
@@ -734,7 +738,7 @@ QCoro::Task<> BattleInput::_confirm_lapse(int turn, int serial) {
 void BattleInput::_try_auto_end() {
   if (!Services::settings()->auto_end_turn || _c->mode() == "replay" || _auto_end_pending) return;
   if (!_c->can_act() || _any_action || _c->autoplay() || _layout->dragged() || targeting()) return;
-  _auto_end_countdown();
+  spawn(_auto_end_countdown(), this, "Battle", [this] { _auto_end_pending = false; });
 }
 
 QCoro::Task<> BattleInput::_auto_end_countdown() {

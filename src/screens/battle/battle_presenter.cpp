@@ -19,6 +19,7 @@
 #include "services/card_db_service.h"
 #include "services/scaled_wait.h"
 #include "services/services.h"
+#include "services/spawn.h"
 #include "services/ui_theme.h"
 #include "ui/card_view.h"
 #include "ui/enchant_view.h"
@@ -503,7 +504,7 @@ QCoro::Task<> BattlePresenter::_summon(const Event& e) {
   grow->start(QAbstractAnimation::DeleteWhenStopped);
   Fx3D* fx = _screen->fx();
   const QPointF at = m->center();
-  fx->impact(at, QColor::fromRgbF(1, 0.9, 0.7));
+  spawn(fx->impact(at, QColor::fromRgbF(1, 0.9, 0.7)), fx, "Fx");
   if (CardDB::card(e.card).token) co_await fx->summon(at);
   else co_await ScaledWait::seconds(SUMMON_WAIT);
   (void)self;
@@ -558,7 +559,7 @@ QCoro::Task<> BattlePresenter::_attack(const Event& e) {
   co_await ScaledWait::seconds(ATTACK_WAIT);
   if (!self) co_return;
   sfx("attack");
-  _screen->fx()->impact(entity_position(e.defender));
+  spawn(_screen->fx()->impact(entity_position(e.defender)), _screen->fx(), "Fx");
   screen_shake(6);
   if (!m) co_return;
   // The return is not waited for: the damage shows while it comes back.
@@ -617,7 +618,7 @@ QCoro::Task<> BattlePresenter::_death(const Event& e, bool enchantment) {
   if (!w) co_return;
   const QPointF at = enchantment ? static_cast<EnchantView*>(w)->center() : static_cast<MinionView*>(w)->center();
   sfx(enchantment ? "shield" : "death");
-  _screen->fx()->death(at);
+  spawn(_screen->fx()->death(at), _screen->fx(), "Fx");
   const QRectF body(QPointF(0, 0), enchantment ? BattleLayout::ENCHANT_SIZE : BattleLayout::MINION_SIZE);
   squash_away(w, body, enchantment ? 1.3 : 1.2, enchantment ? QColor(0x8a, 0x4a, 0xd0) : QColor(0x70, 0x70, 0x70));
   co_await ScaledWait::seconds(REMOVAL_WAIT);

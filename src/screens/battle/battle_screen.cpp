@@ -24,6 +24,7 @@
 #include "services/scaled_wait.h"
 #include "services/services.h"
 #include "services/settings.h"
+#include "services/spawn.h"
 #include "services/ui_theme.h"
 
 namespace quorne {
@@ -190,14 +191,14 @@ void BattleScreen::show_game_over(int winner) {
   if (won) {
     // The fireworks show above the end screen.
     _fx->setZValue(OVERLAY_Z + 10);
-    _fx->fireworks(8);
+    spawn(_fx->fireworks(8), _fx, "Fx");
   }
   net->games_played += 1;
   const QByteArray me = c->display_name(c->me()).toUtf8();
   if (settings->auto_rematch && net->is_online() && net->games_played == 1) {
     std::printf("[%s] FIN DE LA PARTIE 1 : demande de revanche\n", me.constData());
     std::fflush(stdout);
-    _auto_rematch_later();
+    spawn(_auto_rematch_later(), this, "Battle");
     return;
   }
   if (settings->quit_after_game) {
@@ -205,7 +206,7 @@ void BattleScreen::show_game_over(int winner) {
     std::printf("[%s] FIN DE PARTIE : %s | tours %d | PV %d / %d\n", me.constData(), result, c->gs.turn_number,
                 c->gs.me(0).hero.health, c->gs.me(1).hero.health);
     std::fflush(stdout);
-    _quit_later();
+    spawn(_quit_later(), this, "Battle", [] { QCoreApplication::quit(); });
   }
 }
 

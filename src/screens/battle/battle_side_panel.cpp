@@ -24,6 +24,7 @@
 #include "services/scaled_wait.h"
 #include "services/services.h"
 #include "services/settings.h"
+#include "services/spawn.h"
 #include "services/ui_theme.h"
 #include "ui/markup.h"
 
@@ -235,7 +236,7 @@ void BattleSidePanel::send() {
     Services::net()->send_chat(text);
     return;
   }
-  if (mode == "ai") _answer_later();
+  if (mode == "ai") spawn(_answer_later(), this, "Battle");
 }
 
 QCoro::Task<> BattleSidePanel::_answer_later() {
