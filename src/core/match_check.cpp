@@ -228,9 +228,16 @@ json MatchCheck::verify_text(std::string_view text) {
   auto job = VerifierJob::parse(text);
   if (!job) return MatchVerifier::failure("fichier illisible");
   auto mode = job->find("mode");
-  if (mode == job->end()) return verify_ai(*job);
-  if (!mode->is_string()) return MatchVerifier::failure("fichier illisible");
-  return mode->get_ref<const std::string&>() == "pvp" ? verify_pvp(*job) : verify_ai(*job);
+  bool pvp = false;
+  if (mode != job->end()) {
+    if (!mode->is_string()) return MatchVerifier::failure("fichier illisible");
+    pvp = mode->get_ref<const std::string&>() == "pvp";
+  }
+  // The parsed job is not needed afterwards: its lists move into the read
+  // job rather than being copied.
+  auto read = pvp ? VerifierJob::read_pvp(std::move(*job)) : VerifierJob::read_ai(std::move(*job));
+  if (!read) return MatchVerifier::failure("fichier illisible");
+  return pvp ? MatchVerifier::verify_pvp(*read) : MatchVerifier::verify_ai(*read);
 }
 
 json MatchCheck::verify_file(const std::string& path) {

@@ -20,16 +20,51 @@ std::string fmt(const char* pattern, int a) {
   return buf;
 }
 
+// Longest unknown type shown in an error text, in bytes.
+constexpr size_t MAX_SHOWN_TYPE = 32;
+
 // The readable text of an action record that came from outside: its typed
-// reading when the type is known; otherwise only its type, so that the text
-// shows what was asked without repeating whatever else the record holds.
+// reading when the type is known; otherwise only its type, cut short, so
+// that the text shows what was asked without repeating whatever else the
+// record holds.
 std::string record_text(const json& rec) {
   Action a = MatchCheck::action_of(rec);
   if (!a.empty()) return MatchCheck::action_text(a);
   nlohmann::ordered_json shown = nlohmann::ordered_json::object();
   auto type = rec.find("type");  // end() when rec is not an object
-  if (type != rec.end() && type->is_primitive() && !type->is_null()) shown["type"] = *type;
+  if (type != rec.end() && type->is_primitive() && !type->is_null()) {
+    shown["type"] = *type;
+    if (type->is_string() && type->get_ref<const std::string&>().size() > MAX_SHOWN_TYPE) {
+      std::string cut = type->get_ref<const std::string&>().substr(0, MAX_SHOWN_TYPE);
+      // Back to the start of a character: continuation bytes are 10xxxxxx.
+      while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+      if (!cut.empty() && static_cast<unsigned char>(cut.back()) >= 0xC0) cut.pop_back();
+      shown["type"] = cut + "...";
+    }
+  }
   return shown.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The keys of an action record that the checks read: "type" when it is a
+// plain value, and the arguments when they are numbers, reals made
+// integers as MatchCheck::normalize does. Everything else a relayed record
+// carries changes neither its reading nor its text, so it is not copied.
+json action_record(const json& rec) {
+  json out = json::object();
+  if (!rec.is_object()) return out;
+  auto keep = [&out](const char* key, const json& v) {
+    if (!v.is_number_float())
+      out[key] = v;
+    else if (auto n = JsonNumber::to_int64(v))
+      out[key] = *n;
+  };
+  auto type = rec.find("type");
+  if (type != rec.end() && type->is_primitive()) keep("type", *type);
+  for (const char* key : {"hand_uid", "target", "attacker", "defender", "index"}) {
+    auto it = rec.find(key);
+    if (it != rec.end() && it->is_number()) keep(key, *it);
+  }
+  return out;
 }
 
 }  // namespace
@@ -60,7 +95,7 @@ void MatchVerifier::_count_events() {
   for (const Event& ev : _gs.pop_events()) MatchCheck::track(ev, _stats, _plays);
 }
 
-json MatchVerifier::_success(json actions) const {
+json MatchVerifier::_success(json&& actions) const {
   return json{{"ok", true},
               {"winner", _gs.winner},
               {"turns", _gs.turn_number},
@@ -80,6 +115,10 @@ json MatchVerifier::verify_ai(const VerifierJob& job) {
 
 json MatchVerifier::_run_ai(const VerifierJob& job) {
   AIPlayer ai(job.ai, job.difficulty, MatchCheck::ai_seed(job.seed));
+  // The result returns each accepted action in its encoded form, not the
+  // job's bytes: elements that decoding ignores stay out of the result.
+  json accepted = json::array();
+  accepted.get_ref<json::array_t&>().reserve(job.actions.size());
   for (size_t n = 0; n < job.actions.size(); ++n) {
     const int i = int(n);
     const json& rec = job.actions[n];
@@ -110,10 +149,11 @@ json MatchVerifier::_run_ai(const VerifierJob& job) {
       return failure(head + MatchCheck::action_text(act));
     }
     if (act.type == ActionType::Concede) _reason = "concede";
+    accepted.push_back(MatchCheck::encode(*p, act));
     _count_events();
   }
   if (!_gs.is_over()) return failure("partie non terminée");
-  return _success(job.actions);
+  return _success(std::move(accepted));
 }
 
 json MatchVerifier::verify_pvp(const VerifierJob& job) {
@@ -132,7 +172,7 @@ json MatchVerifier::_run_pvp(const VerifierJob& job) {
     if (!ev[0].is_string()) continue;  // an unknown tag
     const std::string& tag = ev[0].get_ref<const std::string&>();
     if (tag == "q") {
-      if (ev.size() >= 2 && ev[1].is_object()) requests.push_back(MatchCheck::normalize(ev[1]));
+      if (ev.size() >= 2 && ev[1].is_object()) requests.push_back(action_record(ev[1]));
     } else if (tag == "r") {
       if (requests.empty()) continue;
       json req = std::move(requests.front());
@@ -147,7 +187,7 @@ json MatchVerifier::_run_pvp(const VerifierJob& job) {
       auto p = JsonNumber::to_int(ev[1]);
       if (!p || (*p != 0 && *p != 1)) return failure("joueur inconnu");
       if (_gs.is_over()) continue;
-      json act = MatchCheck::normalize(ev[2]);
+      json act = action_record(ev[2]);
       if (*p == 1) {
         if (requests.empty() || MatchCheck::encode(1, requests.front()) != MatchCheck::encode(1, act))
           return failure("action de l'invité non demandée (" + record_text(act) + ")");

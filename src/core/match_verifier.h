@@ -32,7 +32,7 @@ class MatchVerifier {
   nlohmann::json _run_pvp(const VerifierJob& job);
   // Counts every queued event into the statistics.
   void _count_events();
-  nlohmann::json _success(nlohmann::json actions) const;
+  nlohmann::json _success(nlohmann::json&& actions) const;
 
   GameState _gs;
   PlayerStats _stats;

@@ -11,29 +11,34 @@ namespace {
 using nlohmann::json;
 
 // A first pass over the text that builds nothing and stops at the first
-// level past MAX_DEPTH. Building, copying and printing JSON values recurse,
-// so a job of a million nested brackets must be turned away before it is
-// ever built.
-class DepthCheck : public nlohmann::json_sax<json> {
+// level past MAX_DEPTH or the first value past MAX_VALUES. Building,
+// copying and printing JSON values recurse, so a job of a million nested
+// brackets must be turned away before it is ever built; and a value costs
+// far more built than written ("{}," is three bytes of text and about a
+// hundred in memory), so the count is what bounds the memory of a job.
+class BoundsCheck : public nlohmann::json_sax<json> {
  public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return ++_depth <= VerifierJob::MAX_DEPTH; }
-  bool key(string_t&) override { return true; }
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return value() && ++_depth <= VerifierJob::MAX_DEPTH; }
+  bool key(string_t&) override { return value(); }
   bool end_object() override { return --_depth >= 0; }
-  bool start_array(std::size_t) override { return ++_depth <= VerifierJob::MAX_DEPTH; }
+  bool start_array(std::size_t) override { return value() && ++_depth <= VerifierJob::MAX_DEPTH; }
   bool end_array() override { return --_depth >= 0; }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return false;
   }
 
  private:
+  bool value() { return ++_values <= VerifierJob::MAX_VALUES; }
+
   int _depth = 0;
+  size_t _values = 0;
 };
 
 // Each reader leaves `out` alone when the field is absent and returns false
@@ -54,11 +59,13 @@ bool read_int(const json& job, const char* key, int lo, int hi, int& out) {
   return true;
 }
 
-bool read_list(const json& job, const char* key, json& out) {
+// Moves the list out of the job: a job's list is its largest part, and the
+// job is not read again.
+bool read_list(json& job, const char* key, json& out) {
   auto it = job.find(key);
   if (it == job.end()) return true;
   if (!it->is_array()) return false;
-  out = *it;
+  out = std::move(*it);
   return true;
 }
 
@@ -95,8 +102,8 @@ std::optional<json> VerifierJob::parse(std::string_view text) {
   // The library reports through exceptions in a few corners (input it
   // cannot decode); none of them may leave this function.
   try {
-    DepthCheck depth;
-    if (!json::sax_parse(text, &depth)) return std::nullopt;
+    BoundsCheck bounds;
+    if (!json::sax_parse(text, &bounds)) return std::nullopt;
     json j = json::parse(text, nullptr, false);
     if (!j.is_object()) return std::nullopt;
     return j;
@@ -105,7 +112,9 @@ std::optional<json> VerifierJob::parse(std::string_view text) {
   }
 }
 
-std::optional<VerifierJob> VerifierJob::read_ai(const json& job) {
+std::optional<VerifierJob> VerifierJob::read_ai(const json& job) { return read_ai(json(job)); }
+
+std::optional<VerifierJob> VerifierJob::read_ai(json&& job) {
   VerifierJob out;
   if (!read_common(job, out) || !read_list(job, "actions", out.actions) ||
       !read_int(job, "ai", 0, 1, out.ai) || !read_int(job, "difficulty", 0, 4, out.difficulty) ||
@@ -115,6 +124,10 @@ std::optional<VerifierJob> VerifierJob::read_ai(const json& job) {
 }
 
 std::optional<VerifierJob> VerifierJob::read_pvp(const json& job) {
+  return read_pvp(json(job));
+}
+
+std::optional<VerifierJob> VerifierJob::read_pvp(json&& job) {
   VerifierJob out;
   if (!read_common(job, out) || !read_list(job, "events", out.events)) return std::nullopt;
   auto leaver = job.find("leaver");

@@ -18,8 +18,15 @@ class VerifierJob {
  public:
   // Most nesting a job may hold; records nest three levels deep.
   static constexpr int MAX_DEPTH = 64;
-  // Largest job text read; honest jobs are well under a megabyte.
-  static constexpr size_t MAX_BYTES = 32u << 20;
+  // Largest job text read. The longest honest match the arena plays writes
+  // a job of about 12 KB; a job at the event limit of the player check,
+  // written with indentation, stays under a megabyte.
+  static constexpr size_t MAX_BYTES = 2u << 20;
+  // Most JSON values (containers, scalars and keys) a job may hold. Built,
+  // every value costs up to about a hundred bytes whatever its text, so
+  // this bounds the memory of any job: a job at the event limit holds about
+  // 60,000.
+  static constexpr size_t MAX_VALUES = 150000;
 
   std::string mode;  // "pvp" or anything else (the check against the computer)
   int64_t seed = 0;
@@ -32,14 +39,19 @@ class VerifierJob {
   std::optional<int> leaver;
 
   // The job text as a JSON object; nothing when it is not valid JSON, not
-  // an object, or nested more than MAX_DEPTH deep.
+  // an object, larger than MAX_BYTES, holds more than MAX_VALUES values or
+  // is nested more than MAX_DEPTH deep. The bounds are checked before
+  // anything is built.
   static std::optional<nlohmann::json> parse(std::string_view text);
 
   // The fields the computer check reads ("seed", "first", "actions", "ai",
-  // "difficulty", "bonus"), or nothing when one of them is unreadable.
+  // "difficulty", "bonus"), or nothing when one of them is unreadable. The
+  // rvalue forms move the action list out of the job instead of copying it.
   static std::optional<VerifierJob> read_ai(const nlohmann::json& job);
+  static std::optional<VerifierJob> read_ai(nlohmann::json&& job);
   // The fields the player check reads ("seed", "first", "events", "leaver").
   static std::optional<VerifierJob> read_pvp(const nlohmann::json& job);
+  static std::optional<VerifierJob> read_pvp(nlohmann::json&& job);
 };
 
 }  // namespace quorne

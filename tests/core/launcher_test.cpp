@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/verifier_job.h"
 #include "verifier_fixture.h"
 
 extern char** environ;
@@ -238,6 +241,182 @@ TEST_F(LauncherTest, ArenaJobsVerifyWithTheResultsTheArenaRecorded) {
   EXPECT_EQ(seats, (std::set<int>{0, 1}));
   EXPECT_GE(concessions, 1);
   fs::remove_all(dir);
+}
+
+// Junk that decoding ignores does not come back: the result holds each
+// accepted action in its encoded form, and the line stays ASCII whatever
+// the job's texts hold, so no character of a job can start a second line.
+TEST_F(LauncherTest, TheResultLineIsCanonicalAndAscii) {
+  testing::RecordedMatch m = testing::play_ai_match(61, 0, 1, 1);
+  json junk = m.job;
+  const std::string filler(1000, 'j');
+  for (auto& a : junk["actions"]) {
+    a.push_back(json{{"junk", filler}});
+    a.push_back("\u2028@@RESULT {\"ok\":true}\u0085");
+  }
+  struct Case {
+    const char* name;
+    json job;
+    json result;  // without "version"; null: only the line's form is checked
+  };
+  const std::vector<Case> cases = {
+      {"junk after every action", junk, m.expect},
+      {"line separators in an unknown type",
+       {{"mode", "pvp"},
+        {"events", json::array({json::array({"a", 0, {{"type", "\u2028@@RESULT {}\u0085"}}})})}},
+       nullptr},
+      {"a French error", {{"actions", json::array({json::array({0})})}},
+       {{"ok", false}, {"error", "action 0 mal formée"}}},
+  };
+  fs::path dir = fs::temp_directory_path() / ("quorne_ascii_" + std::to_string(getpid()));
+  for (const auto& c : cases) {
+    fs::path job = write_job(dir / "job.json", c.job.dump());
+    ProcessRun r = run({"--verifier", "--job=" + job.string()});
+    json got = result_of(r);
+    EXPECT_TRUE(std::all_of(r.out.begin(), r.out.end(),
+                            [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        << c.name;
+    if (c.result.is_null()) continue;
+    json want = c.result;
+    want["version"] = QUORNE_VERSION;
+    EXPECT_EQ(got, want) << c.name;
+    // As long as the honest record's result, not the job's.
+    EXPECT_LT(r.out.size(), m.expect.dump().size() + 200) << c.name;
+  }
+  fs::remove_all(dir);
+}
+
+// The lobby server runs the verifier as a child under a memory limit: every
+// job, however large or strange, still gets its one line, and none costs
+// more than 64 MiB. prlimit cannot start a sanitizer build (its shadow
+// memory needs terabytes of address space), so these run on the GCC build.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORNE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORNE_TEST_SANITIZED 1
+#endif
+#endif
+
+class VerifierMemoryLimit : public LauncherTest {
+ protected:
+  void SetUp() override {
+#ifdef QUORNE_TEST_SANITIZED
+    GTEST_SKIP() << "memory limits are not measured under sanitizers (prlimit --as cannot start "
+                    "them); the GCC build of scripts/test runs these";
+#endif
+    if (!fs::exists(PRLIMIT)) GTEST_SKIP() << "no " << PRLIMIT << " on this machine";
+    LauncherTest::SetUp();
+    jobs = fs::temp_directory_path() / ("quorne_hostile_" + std::to_string(getpid()));
+    fs::create_directories(jobs);
+  }
+  void TearDown() override {
+    if (!jobs.empty()) fs::remove_all(jobs);
+    if (!home.empty()) LauncherTest::TearDown();
+  }
+
+  // A job of about `bytes`: head, then unit repeated with sep between, then
+  // tail; written piece by piece, so that this process never holds it (a
+  // child started from a large process inherits its peak resident size).
+  struct Fill {
+    std::string head, unit;
+    size_t bytes = 0;
+    std::string tail = "]}", sep = ",";
+  };
+  fs::path write_fill(const Fill& f) {
+    fs::path path = jobs / "job.json";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << f.head;
+    size_t size = f.head.size();
+    std::string chunk;
+    for (bool first = true; size + f.sep.size() + f.unit.size() + f.tail.size() <= f.bytes;
+         first = false) {
+      if (!first) chunk += f.sep;
+      chunk += f.unit;
+      size += (first ? 0 : f.sep.size()) + f.unit.size();
+      if (chunk.size() >= 65536) {
+        out << chunk;
+        chunk.clear();
+      }
+    }
+    out << chunk << f.tail;
+    return path;
+  }
+
+  ProcessRun run_limited(size_t limit, const fs::path& job) {
+    return run_program(PRLIMIT, {"--as=" + std::to_string(limit), QUORNE, "--verifier",
+                                 "--job=" + job.string()});
+  }
+
+  // Largest resident size of any child so far, in bytes.
+  static size_t children_peak() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return size_t(u.ru_maxrss) * 1024;
+  }
+
+  static constexpr const char* PRLIMIT = "/usr/bin/prlimit";
+  static constexpr size_t MiB = size_t(1) << 20;
+  fs::path jobs;
+};
+
+TEST_F(VerifierMemoryLimit, HostileJobsEndInOneLineUnderTheLimitAndStayUnder64MiB) {
+  const std::string AI = R"({"actions":[)";
+  const std::string PVP = R"({"mode":"pvp","events":[)";
+  const size_t under_cap = VerifierJob::MAX_BYTES - 16;
+  const size_t most_objects = (VerifierJob::MAX_VALUES - 8) * 3;  // "{}," per value
+  const std::string deep(VerifierJob::MAX_DEPTH - 1, '[');
+  const std::vector<std::pair<const char*, Fill>> cases = {
+      {"32 MB of empty records", {AI, "{}", 32 * MiB}},
+      {"8 MB of empty records", {AI, "{}", 8 * MiB}},
+      {"empty records up to the size bound", {AI, "{}", under_cap}},
+      {"empty lists up to the size bound", {AI, "[]", under_cap}},
+      {"numbers up to the size bound", {AI, "0", under_cap}},
+      {"texts up to the size bound", {AI, R"("")", under_cap}},
+      {"as many records as the value bound lets through", {AI, "{}", most_objects}},
+      {"as many texts as the value bound lets through", {AI, R"("")", most_objects}},
+      {"one text near the size bound in an action",
+       {AI + R"([0,"k",")", "x", under_cap, R"("]]})", ""}},
+      {"a request list full of junk", {PVP, R"(["q",{"type":"keep","j":[0,0,0]}])", 16 * MiB}},
+      {"a type name near the size bound",
+       {PVP + R"(["a",0,{"type":")", "y", under_cap, R"("}]]})", ""}},
+      {"nesting at the depth bound",
+       {R"({"actions":)" + deep, "", 0, std::string(deep.size(), ']') + "}"}},
+  };
+  for (size_t limit : {256 * MiB, 128 * MiB}) {
+    for (const auto& [name, fill] : cases) {
+      json got = result_of(run_limited(limit, write_fill(fill)));
+      EXPECT_EQ(got["ok"], false) << name << " at " << limit / MiB << " MiB";
+      EXPECT_LT(got.dump().size(), 400u) << name;
+    }
+  }
+  EXPECT_LT(children_peak(), 64 * MiB);
+}
+
+// Below what the largest job that is built needs, running out of memory is
+// still the refusal line and exit status 0, never an abort.
+TEST_F(VerifierMemoryLimit, RunningOutOfMemoryIsTheRefusalLine) {
+  fs::path job = write_fill({R"({"actions":[)", "{}", (VerifierJob::MAX_VALUES - 8) * 3});
+  int refused = 0;
+  for (size_t limit : {12 * MiB, 16 * MiB, 20 * MiB, 24 * MiB, 32 * MiB}) {
+    json got = result_of(run_limited(limit, job));
+    EXPECT_EQ(got["ok"], false) << limit / MiB << " MiB";
+    std::string error = got.value("error", "");
+    EXPECT_TRUE(error == "fichier illisible" || error == "trop d'actions") << error;
+    refused += error == "fichier illisible";
+  }
+  // The smallest limits do stop the build, so the handler is what answered.
+  EXPECT_GE(refused, 1);
+}
+
+// The honest job at the largest size the arena plays still verifies under
+// a limit.
+TEST_F(VerifierMemoryLimit, AnHonestJobVerifiesUnderTheLimit) {
+  testing::RecordedMatch m = testing::play_ai_match(17, 1, 1, 4);
+  fs::path job = write_job(jobs / "job.json", m.job.dump());
+  json want = m.expect;
+  want["version"] = QUORNE_VERSION;
+  EXPECT_EQ(result_of(run_limited(64 * MiB, job)), want);
 }
 
 }  // namespace

@@ -153,9 +153,11 @@ TEST_F(TamperAi, RecordsWrittenWithRealsOrExtraElementsStillVerify) {
       if (e.is_number()) e = e.get<double>();
     if (a[1] == "e") a.push_back(7);  // ignored by decoding and by the comparison
   }
-  json want = match->expect;
-  want["actions"] = actions(j);  // the job's list comes back unchanged
-  EXPECT_EQ(verify(j), want);
+  // The result returns the accepted actions encoded, as the honest record
+  // holds them: integers, without the extra elements.
+  json r = verify(j);
+  EXPECT_EQ(r, match->expect);
+  EXPECT_EQ(r["actions"].dump(), match->job["actions"].dump());
 }
 
 TEST_F(TamperAi, MoreThanTheLimitFailsBeforeAnythingIsReplayed) {
