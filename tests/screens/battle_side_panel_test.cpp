@@ -128,6 +128,34 @@ TEST_F(BattleSidePanelTest, TheClockStopsAtTheEnd) {
   EXPECT_EQ(side->clock_label(), stopped);
 }
 
+// Every log line goes in as rich text: a line without tags was appended as
+// plain text after conversion and showed "d&#39;en changer"; a name with
+// an apostrophe, "<", "&" or "[" shows as typed.
+TEST(BattleSidePanelLog, LinesAndNamesShowAsTyped) {
+  BattleGame game;
+  Services::time_scale()->set_speed_up_held(true);
+  const QString name = "L'<i>&amp; [b]Zoé";
+  Services::settings()->player_name = name;
+  BattleDriver d{game};
+  Services::settings()->confirm_end_turn = false;
+  d.open(1, 0, 7);
+  ASSERT_TRUE(d.reach_my_turn());
+  // The computer's first turn brings its keep-or-change offer.
+  d.key(Qt::Key_Space);
+  d.settle();
+  ASSERT_TRUE(d.reach_my_turn());
+  const QString plain = d.screen->side_panel()->log_view()->toPlainText();
+  const std::string foe = d.c->display_name(d.c->opp()).toStdString();
+  EXPECT_TRUE(plain.contains(QString::fromStdString(Loc::tf("La pièce désigne %s pour commencer.", {name.toStdString()}))))
+      << plain.toStdString();
+  EXPECT_TRUE(plain.contains(QString::fromStdString(Loc::tf("%s décide de garder sa main ou d'en changer.", {foe}))))
+      << plain.toStdString();
+  for (const char* escape : {"&#39;", "&amp;amp;", "&lt;", "[lb]"}) EXPECT_FALSE(plain.contains(escape)) << escape;
+  // No line left its format to the next: the turn line keeps its gold only.
+  EXPECT_FALSE(d.screen->side_panel()->log_view()->toHtml().contains("font-weight:700;\">" + QString::fromStdString(foe)));
+  Services::time_scale()->set_speed_up_held(false);
+}
+
 // Helpers of the battle files once shadowed their own lookup with
 // QObject::tr inside members, which left every text French in English.
 TEST(BattleSidePanelLanguage, TabsFollowTheLanguage) {

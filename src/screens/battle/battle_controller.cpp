@@ -21,6 +21,7 @@
 #include "services/spawn.h"
 #include "services/time_scale.h"
 #include "services/updater.h"
+#include "ui/markup.h"
 
 namespace quorne {
 
@@ -178,7 +179,8 @@ QCoro::Task<> BattleController::_start_match() {
   co_await _view->coin_toss(_first);
   if (!self) co_return;
   _view->place_first_token(_first);
-  _view->log_line(qstr(Loc::tf("La pièce désigne [b]%s[/b] pour commencer.", {utf8(display_name(_first))})));
+  _view->log_line(
+      qstr(Loc::tf("La pièce désigne [b]%s[/b] pour commencer.", {utf8(Markup::escape(display_name(_first)))})));
   QString banner = _first == _me && _mode != "replay"
                        ? qstr(Loc::t("Vous commencez !"))
                        : qstr(Loc::tf("%s commence !", {utf8(display_name(_first))}));
@@ -445,7 +447,7 @@ QCoro::Task<> BattleController::_apply_opponent_left() {
   // Straight to the state, not through the queue: not part of the record.
   gs.concede(_opp);
   _view->log_line(qstr(Loc::tf("[color=#ff9a7a]%s s'est déconnecté : victoire par forfait.[/color]",
-                      {utf8(display_name(_opp))})));
+                      {utf8(Markup::escape(display_name(_opp)))})));
   co_await _present(gs.pop_events(), false);
   if (!self) co_return;
   _presenting_leave = false;

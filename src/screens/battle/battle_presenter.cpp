@@ -26,6 +26,7 @@
 #include "ui/hero_view.h"
 #include "ui/keyword_tips.h"
 #include "ui/minion_view.h"
+#include "ui/markup.h"
 #include "ui/outlined_label.h"
 
 namespace quorne {
@@ -102,7 +103,8 @@ BattlePresenter::BattlePresenter(BattleScreen* screen, QGraphicsItem* overlay)
 bool BattlePresenter::_mine(int seat) const { return seat == _screen->controller()->me(); }
 
 QString BattlePresenter::_name(int seat) const {
-  return seat == 0 || seat == 1 ? _screen->controller()->display_name(seat) : QString("?");
+  // Markup: a player's name may hold "[", which must show as typed.
+  return seat == 0 || seat == 1 ? Markup::escape(_screen->controller()->display_name(seat)) : QString("?");
 }
 
 QPointF BattlePresenter::_hero_center(int seat) const {
@@ -124,7 +126,7 @@ QString BattlePresenter::entity_name(int uid) const {
   const GameState& gs = c->gs;
   for (int seat = 0; seat < 2; ++seat)
     if (gs.is_set_up() && gs.me(seat).hero.uid == uid)
-      return _mine(seat) ? QString::fromStdString(Loc::t("vous")) : c->display_name(seat);
+      return _mine(seat) ? QString::fromStdString(Loc::t("vous")) : Markup::escape(c->display_name(seat));
   if (const Entity* e = gs.get_entity(uid)) return card_link(qs(e->card_id()));
   BattleLayout* l = _screen->layout();
   if (MinionView* m = l->minion(uid)) return card_link(m->card_id());
@@ -258,8 +260,8 @@ QCoro::Task<> BattlePresenter::_event(const Event& e, bool quick) {
       _log(Loc::tf("[color=#f2c14e]— Tour %d : %s —[/color]", {shown, mine ? Loc::t("vous") : name}));
       // Built before the co_await: GCC 12 cannot keep a braced list alive
       // across one ("array used as initializer").
-      const QString title =
-          QString::fromStdString(mine ? Loc::t("Votre tour") : Loc::tf("Tour de %s", {name}));
+      const QString title = QString::fromStdString(
+          mine ? Loc::t("Votre tour") : Loc::tf("Tour de %s", {ss(c->display_name(e.player))}));
       co_await banner(title, TURN_BANNER);
       break;
     }

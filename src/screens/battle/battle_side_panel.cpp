@@ -13,6 +13,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -168,7 +172,12 @@ QString BattleSidePanel::chat_markup(const QString& sender, const QString& text,
 // ------------------------------------------------------------------ lines
 
 void BattleSidePanel::_append(QTextBrowser* view, const QString& markup) {
-  view->append(Markup::to_html(markup));
+  // Always as rich text: QTextEdit::append guesses, and takes a line
+  // without tags for plain text, showing its escapes ("d&#39;en").
+  QTextCursor end(view->document());
+  end.movePosition(QTextCursor::End);
+  if (!view->document()->isEmpty()) end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  end.insertHtml(Markup::to_html(markup));
 }
 
 void BattleSidePanel::log_line(const QString& markup, const QString& name, bool print) {
