@@ -7,7 +7,6 @@
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 
-#include "app/game/overlay_stack.h"
 #include "app/game/navigator.h"
 #include "app/game/screen_manager.h"
 #include "screens/battle/battle_config.h"
@@ -30,6 +29,7 @@
 #include "services/updater.h"
 #include "ui/icon_button.h"
 #include "ui/outlined_label.h"
+#include "ui/overlay_stack.h"
 #include "ui/patch_notes_panel.h"
 #include "ui/rules_panel.h"
 #include "ui/theme_button.h"

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 
-#include "app/game/screen_manager.h"
 #include "core/cosmetics.h"
 #include "core/json_number.h"
 #include "core/loc.h"
@@ -32,10 +31,8 @@ json text_or(const json& obj, const char* key, const json& fallback) {
 
 Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx) {
   fx->set_player_avatar([] { return Services::settings()->avatar; });
-  fx->set_match_running([] {
-    ScreenManager* screens = Services::started() ? Services::screens() : nullptr;
-    return screens && screens->current() && screens->current()->is_game_running();
-  });
+  // Whether a match is running is the app's to tell (GameApp wires it to
+  // the current screen); until then none is.
 }
 
 Lobby::~Lobby() {

@@ -1,9 +1,9 @@
 #include "services/pause_menu.h"
 
-#include "app/game/overlay_stack.h"
 #include "services/net.h"
 #include "services/services.h"
 #include "services/time_scale.h"
+#include "ui/overlay_stack.h"
 
 namespace quorne {
 

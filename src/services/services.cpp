@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/game/overlay_stack.h"
 #include "services/audio.h"
 #include "services/card_db_service.h"
 #include "services/lobby.h"
@@ -15,7 +14,6 @@
 #include "services/time_scale.h"
 #include "services/ui_theme.h"
 #include "services/updater.h"
-#include "ui/reward_fx.h"
 
 namespace quorne {
 
@@ -125,9 +123,6 @@ OverlayStack* Services::overlays() { return live().overlays; }
 void Services::attach_window(ScreenManager* screens, OverlayStack* overlays) {
   live().screens = screens;
   live().overlays = overlays;
-  // The reward presentation is drawn above everything else.
-  RewardFx* fx = live().lobby->fx;
-  if (overlays && fx && !fx->parentItem()) fx->setParentItem(overlays->layer(Layers::REWARD));
 }
 
 }  // namespace quorne

@@ -53,7 +53,8 @@ class Services {
   static PauseMenu* pause_menu();
 
   static TimeScale* time_scale();
-  // Set by the game window once it exists (none in service-only tests).
+  // Set by the game once its window exists (none in service-only tests);
+  // the registry only hands them out.
   static ScreenManager* screens();
   static OverlayStack* overlays();
   static void attach_window(ScreenManager* screens, OverlayStack* overlays);

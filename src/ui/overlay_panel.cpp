@@ -4,7 +4,7 @@
 #include <QGraphicsSceneWheelEvent>
 #include <QPainter>
 
-#include "app/game/overlay_stack.h"
+#include "ui/overlay_stack.h"
 #include "core/loc.h"
 #include "services/services.h"
 #include "services/settings.h"

@@ -12,15 +12,15 @@
 #include "app/game/game_app.h"
 #include "app/game/game_window.h"
 #include "app/game/navigator.h"
-#include "app/game/overlay_stack.h"
 #include "app/game/screen_manager.h"
-#include "services/data_package.h"
 #include "screens/battle/battle_config.h"
+#include "services/data_package.h"
 #include "services/lobby.h"
 #include "services/pause_menu.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/time_scale.h"
+#include "ui/overlay_stack.h"
 #include "ui/reward_fx.h"
 
 namespace quorne {

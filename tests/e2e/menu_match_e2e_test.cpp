@@ -5,7 +5,6 @@
 
 #include <QLineEdit>
 
-#include "app/game/overlay_stack.h"
 #include "core/loc.h"
 #include "screens/battle/battle_game_over.h"
 #include "screens/battle/battle_screen.h"
@@ -14,8 +13,9 @@
 #include "screens/level_picker.h"
 #include "screens/main_menu.h"
 #include "services/net.h"
-#include "ui/card_view.h"
 #include "services/settings.h"
+#include "ui/card_view.h"
+#include "ui/overlay_stack.h"
 #include "ui/theme_button.h"
 
 namespace quorne {

@@ -4,13 +4,13 @@
 
 #include <QLineEdit>
 
-#include "app/game/overlay_stack.h"
 #include "core/card_db.h"
 #include "fx/fx3d.h"
 #include "screens/collection.h"
 #include "screens/main_menu.h"
 #include "services/ui_theme.h"
 #include "ui/card_view.h"
+#include "ui/overlay_stack.h"
 #include "ui/rules_panel.h"
 #include "ui/theme_button.h"
 

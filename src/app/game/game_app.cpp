@@ -4,12 +4,16 @@
 
 #include "app/game/game_window.h"
 #include "app/game/navigator.h"
+#include "app/game/screen_manager.h"
 #include "screens/battle/battle_config.h"
 #include "services/animation_clock.h"
 #include "services/data_package.h"
+#include "services/lobby.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/time_scale.h"
+#include "ui/overlay_stack.h"
+#include "ui/reward_fx.h"
 
 namespace quorne {
 
@@ -23,6 +27,7 @@ GameApp::GameApp(const Options& options) {
   _window = std::make_unique<GameWindow>();
   Services::attach_window(_window->screens(), _window->overlays());
   _navigator = std::make_unique<Navigator>(_window->screens());
+  _wire_reward_layer();
   if (options.flags.resolution_given && options.flags.resolution.isValid())
     _window->resize(options.flags.resolution);
   settings->set_display(_window.get());
@@ -39,6 +44,16 @@ GameApp::GameApp(const Options& options) {
   } else {
     Navigator::open_boot();
   }
+}
+
+void GameApp::_wire_reward_layer() {
+  RewardFx* fx = Services::lobby()->fx;
+  if (!fx) return;
+  // The reward presentation is drawn above everything else, and holds its
+  // unlock reveals while the current screen plays a match.
+  if (!fx->parentItem()) fx->setParentItem(_window->overlays()->layer(Layers::REWARD));
+  QPointer<ScreenManager> screens = _window->screens();
+  fx->set_match_running([screens] { return screens && screens->current() && screens->current()->is_game_running(); });
 }
 
 GameApp::~GameApp() {

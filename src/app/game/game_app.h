@@ -31,6 +31,8 @@ class GameApp {
   void show();
 
  private:
+  void _wire_reward_layer();
+
   std::unique_ptr<GameWindow> _window;
   std::unique_ptr<AnimationClock> _animation_clock;
   std::unique_ptr<Navigator> _navigator;

@@ -10,11 +10,11 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/game/overlay_stack.h"
 #include "app/game/screen_manager.h"
 #include "services/pause_menu.h"
 #include "services/services.h"
 #include "services/time_scale.h"
+#include "ui/overlay_stack.h"
 
 namespace quorne {
 

@@ -2,8 +2,8 @@
 
 #include <QGraphicsScene>
 
-#include "app/game/layers.h"
 #include "app/game/screen.h"
+#include "ui/layers.h"
 
 namespace quorne {
 

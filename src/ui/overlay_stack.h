@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/game/layers.h"
+#include "ui/layers.h"
 
 namespace quorne {
 

@@ -1,4 +1,4 @@
-#include "app/game/overlay_stack.h"
+#include "ui/overlay_stack.h"
 
 #include <algorithm>
 
