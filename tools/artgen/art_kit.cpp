@@ -97,6 +97,74 @@ QImage ArtKit::emblem(const QString& glyphs, QSizeF box, QColor tint, double amo
   return out;
 }
 
+namespace {
+
+// Marks the pixels of the sprite's box reachable from its border without
+// crossing a solid pixel: the outside; any other empty pixel is a hole.
+std::vector<char> outside_of(const std::vector<char>& solid, int w, int h) {
+  std::vector<char> out(size_t(w) * h, 0);
+  std::vector<int> todo;
+  auto push = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    const size_t i = size_t(y) * w + x;
+    if (solid[i] || out[i]) return;
+    out[i] = 1;
+    todo.push_back(int(i));
+  };
+  for (int x = 0; x < w; ++x) push(x, 0), push(x, h - 1);
+  for (int y = 0; y < h; ++y) push(0, y), push(w - 1, y);
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    const int x = i % w, y = i / w;
+    push(x - 1, y), push(x + 1, y), push(x, y - 1), push(x, y + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+QImage ArtKit::icon_sprite(const QImage& silhouette, QSizeF box, QColor body, QColor light, QColor outline) {
+  if (silhouette.isNull()) return QImage();
+  const QSize fit = silhouette.size().scaled(box.toSize() - QSize(2, 2), Qt::KeepAspectRatio);
+  const QImage small = silhouette.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32);
+  // One pixel of margin on every side for the outline.
+  const int w = small.width() + 2, h = small.height() + 2;
+  std::vector<char> solid(size_t(w) * h, 0);
+  for (int y = 0; y < small.height(); ++y)
+    for (int x = 0; x < small.width(); ++x) solid[size_t(y + 1) * w + x + 1] = qAlpha(small.pixel(x, y)) >= 128;
+  const std::vector<char> outside = outside_of(solid, w, h);
+  auto is_solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && solid[size_t(y) * w + x]; };
+  auto is_outside = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h || outside[size_t(y) * w + x]; };
+  // The ramp: deep shade, shade, body, lit; the rim takes the scene's light.
+  const QColor deep = mix(mix(body, outline, 0.55), QColor(0x30, 0x18, 0x50), 0.2);
+  const QColor ramp[4] = {mix(body, deep, 0.6), mix(body, deep, 0.28), body, mix(body, QColor(0xff, 0xf8, 0xe8), 0.3)};
+  const QColor rim = mix(mix(body, light, 0.55), QColor(0xff, 0xff, 0xff), 0.25);
+  QImage out(w, h, QImage::Format_ARGB32);
+  out.fill(Qt::transparent);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!is_solid(x, y)) {
+        const bool touches = is_solid(x - 1, y) || is_solid(x + 1, y) || is_solid(x, y - 1) || is_solid(x, y + 1);
+        if (is_outside(x, y) ? touches : true) out.setPixelColor(x, y, is_outside(x, y) ? outline : deep);
+        continue;
+      }
+      // Light from the top left: open space up and left of a pixel lights
+      // it, open space down and right shades it; the top is a little brighter.
+      double t = 0.62 - 0.3 * (double(y) / h - 0.5) - 0.12 * (double(x) / w - 0.5);
+      for (int k = 1; k <= 3; ++k) {
+        const double weight = 0.2 / k;
+        if (!is_solid(x - k, y - k)) t += weight;
+        if (!is_solid(x + k, y + k)) t -= weight * 1.3;
+      }
+      QColor c = ramp[std::clamp(int(t * 4.0), 0, 3)];
+      if (is_outside(x - 1, y - 1) && (is_outside(x - 1, y) || is_outside(x, y - 1))) c = rim;
+      out.setPixelColor(x, y, c);
+    }
+  return out;
+}
+
 void ArtKit::draw_centered(QPainter& p, const QImage& img, QPointF centre) {
   p.drawImage(QPointF(std::round(centre.x() - img.width() / 2.0), std::round(centre.y() - img.height() / 2.0)),
               img);

@@ -34,6 +34,14 @@ class ArtKit {
   static QImage emblem(const QString& glyphs, QSizeF box, QColor tint = QColor(), double amount = 0.0,
                        QColor outline = QColor(0x1a, 0x12, 0x20));
 
+  // A silhouette (white on transparency, as IconSet draws it) turned into a
+  // pixel-art sprite fitted into the box: solid pixels in four tones of the
+  // body colour lit from the top left, the edge that faces the light caught
+  // by the scene's light colour, the icon's cut-out detail lines and holes
+  // in the darkest tone, and a one-pixel outline around it all.
+  static QImage icon_sprite(const QImage& silhouette, QSizeF box, QColor body, QColor light,
+                            QColor outline = QColor(0x1a, 0x12, 0x20));
+
   // Draws an image centred at a point.
   static void draw_centered(QPainter& p, const QImage& img, QPointF centre);
 

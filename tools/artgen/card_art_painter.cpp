@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "art_kit.h"
+#include "icon_set.h"
 #include "scene_painter.h"
 
 namespace quorne {
@@ -15,208 +16,125 @@ const QColor GOLD(0xf2, 0xc1, 0x4e), FIRE(0xff, 0x7a, 0x2a), HOLY(0xff, 0xf0, 0x
     ARCANE(0x9a, 0x6a, 0xff), DEATH(0x8a, 0xff, 0x9a), NATURE(0xa8, 0xf0, 0x80), BLOOD(0xff, 0x4a, 0x4a),
     SHADOW(0x6a, 0x3a, 0x9a);
 
-// Skin tone modifier for the people: light brown, so figures read as people
-// and not as the yellow smileys of a chat window.
-const QString T1 = QString::fromUtf8("\U0001F3FC"), T2 = QString::fromUtf8("\U0001F3FD"),
-              T3 = QString::fromUtf8("\U0001F3FB");
-
-QString u(const char* s) { return QString::fromUtf8(s); }
+// The emblems' materials: each picture's figure takes one, lit by the
+// scene's light colour.
+const QColor STEEL(0xb4, 0xc0, 0xcc), IRON(0x70, 0x78, 0x88), WOOD(0xa0, 0x6c, 0x3a), FUR(0x96, 0x90, 0x8c),
+    BONE(0xe6, 0xda, 0xbc), GILT(0xe8, 0xb4, 0x44), RED(0xc8, 0x3c, 0x3c), BLUE(0x4a, 0x6c, 0xd8),
+    GREEN(0x58, 0xa8, 0x4c), VIOLET(0x94, 0x58, 0xd0), STONE(0xa0, 0x96, 0x8a), ROT(0x8c, 0xa8, 0x6c),
+    FLAME(0xff, 0x90, 0x30), ICE(0xa8, 0xe4, 0xff), DUSK(0x5a, 0x48, 0x80), PARCHMENT(0xe4, 0xd2, 0xa0),
+    IVORY(0xf4, 0xec, 0xd4), CRIMSON(0x9a, 0x1e, 0x2a), EMBER(0xe0, 0x5a, 0x20), SPIRIT(0x9c, 0xf0, 0xc8),
+    SLATE(0x8a, 0x84, 0xb8);
 
 }  // namespace
 
 const std::vector<ArtRecipe>& CardArtPainter::cards() {
   static const std::vector<ArtRecipe> list = {
       // Minions.
-      {"ecuyer", "field", GOLD, u("🧒") + T1, 1, u("🗡️")},
-      {"archer", "castle", GOLD, u("🏹"), 1, u("🎯")},
-      {"milicien", "field", HOLY, u("👨") + T2 + u("‍🌾")},
-      {"loup", "forest", FROST, u("🐺")},
-      {"gardien", "mountain", GOLD, u("🧱"), 1, u("🛡️")},
-      {"herboriste", "forest", NATURE, u("🌿"), 1, u("🍄")},
-      {"sapeur", "mountain", FIRE, u("🧨"), 1, u("⛏️")},
-      {"tourmenteur", "forge", FIRE, u("😈")},
-      {"chevalier", "field", HOLY, u("🏇") + T1},
-      {"pretresse", "temple", HOLY, u("👼") + T1},
-      {"necromancien", "crypt", DEATH, u("🧙") + T3 + u("‍♂️"), 1, u("💀"), QColor(0x6a, 0x3a, 0x8a), 0.35},
-      {"porte_bouclier", "castle", GOLD, u("🛡️")},
-      {"voleur", "night", SHADOW, u("🥷") + T2, 1, u("🗡️")},
-      {"alchimiste", "forge", NATURE, u("⚗️"), 1, u("💥")},
-      {"barde", "field", GOLD, u("🪕"), 1, u("🎶")},
-      {"paladine", "temple", HOLY, u("👸") + T1, 1, u("🛡️")},
-      {"briseur_sorts", "arcane", ARCANE, u("🔮"), 1, u("🔨")},
-      {"porte_etendard", "field", GOLD, u("🚩"), 1, u("💂") + T1},
-      {"guerisseuse", "temple", NATURE, u("🙏") + T2, 1, u("💚")},
-      {"goule", "crypt", DEATH, u("🧟")},
-      {"fossoyeur", "crypt", DEATH, u("⚰️"), 1, u("🕯️")},
-      {"ogre", "mountain", FIRE, u("👹")},
-      {"templier", "temple", GOLD, u("⚔️"), 1, u("✝️")},
-      {"capitaine", "castle", GOLD, u("💂") + T1 + u("‍♂️"), 1, u("🎖️")},
-      {"pyromancienne", "forge", FIRE, u("🧙") + T2 + u("‍♀️"), 1, u("🔥")},
-      {"catapulte", "castle", FIRE, "", 1, "", QColor(), 0.0, "catapult"},
-      {"griffon", "mountain", GOLD, u("🦅"), 1, u("🦁")},
-      {"troll", "swamp", NATURE, u("🧌")},
-      {"liche", "crypt", DEATH, u("💀"), 1, u("👑")},
-      {"golem", "mountain", ARCANE, u("🗿"), 1, u("✨")},
-      {"chevalier_noir", "castle", BLOOD, u("🐎"), 1, u("🗡️"), QColor(0x24, 0x14, 0x30), 0.6},
-      {"archimage", "arcane", ARCANE, u("🧙") + T1 + u("‍♂️"), 1, u("📘")},
-      {"gardien_cryptes", "crypt", DEATH, u("👻"), 1, u("🗝️")},
-      {"dragon", "mountain", FIRE, u("🐉"), 1, u("🔥")},
-      {"hydre", "sea", FROST, u("🐍"), 3},
-      {"squelette", "crypt", DEATH, u("☠️")},
+      {"ecuyer", "field", GOLD, "swordman", STEEL, "plain-dagger", STEEL},
+      {"archer", "castle", GOLD, "archer", GREEN, "archery-target", RED},
+      {"milicien", "field", HOLY, "farmer", WOOD, "pitchfork", IRON},
+      {"loup", "forest", FROST, "wolf-head", FUR},
+      {"gardien", "mountain", GOLD, "spartan", STEEL, "stone-wall", STONE},
+      {"herboriste", "forest", NATURE, "herbs-bundle", GREEN, "mushroom", RED},
+      {"sapeur", "mountain", FIRE, "dwarf-face", WOOD, "dynamite", RED},
+      {"tourmenteur", "forge", FIRE, "imp-laugh", RED},
+      {"chevalier", "field", HOLY, "mounted-knight", STEEL},
+      {"pretresse", "temple", HOLY, "sun-priest", IVORY},
+      {"necromancien", "crypt", DEATH, "cultist", VIOLET, "skull-staff", BONE},
+      {"porte_bouclier", "castle", GOLD, "checked-shield", BLUE},
+      {"voleur", "night", SHADOW, "hooded-assassin", SLATE, "plain-dagger", STEEL},
+      {"alchimiste", "forge", NATURE, "bubbling-flask", GREEN, "spiky-explosion", FLAME},
+      {"barde", "field", GOLD, "lyre", GILT, "musical-notes", IVORY},
+      {"paladine", "temple", HOLY, "swordwoman", STEEL, "holy-symbol", GILT},
+      {"briseur_sorts", "arcane", ARCANE, "warhammer", STEEL, "crystal-ball", VIOLET},
+      {"porte_etendard", "field", GOLD, "knight-banner", RED},
+      {"guerisseuse", "temple", NATURE, "prayer", IVORY, "heart-plus", GREEN},
+      {"goule", "crypt", DEATH, "shambling-zombie", ROT},
+      {"fossoyeur", "crypt", DEATH, "coffin", WOOD, "candle-flame", GILT},
+      {"ogre", "mountain", FIRE, "ogre", ROT},
+      {"templier", "temple", GOLD, "templar-shield", IVORY, "crossed-swords", STEEL},
+      {"capitaine", "castle", GOLD, "visored-helm", STEEL, "ribbon-medal", GILT},
+      {"pyromancienne", "forge", FIRE, "witch-face", EMBER, "fire", FLAME},
+      {"catapulte", "castle", FIRE, "catapult", WOOD},
+      {"griffon", "mountain", GOLD, "griffin-symbol", GILT},
+      {"troll", "swamp", NATURE, "troll", ROT},
+      {"liche", "crypt", DEATH, "crowned-skull", BONE},
+      {"golem", "mountain", ARCANE, "rock-golem", STONE, "rune-stone", VIOLET},
+      {"chevalier_noir", "castle", BLOOD, "black-knight-helm", IRON, "bloody-sword", CRIMSON},
+      {"archimage", "arcane", ARCANE, "wizard-face", VIOLET, "spell-book", BLUE},
+      {"gardien_cryptes", "crypt", DEATH, "grim-reaper", SLATE, "skeleton-key", GILT},
+      {"dragon", "mountain", FIRE, "spiked-dragon-head", CRIMSON, "fire", FLAME},
+      {"hydre", "sea", FROST, "sea-serpent", GREEN},
+      {"squelette", "crypt", DEATH, "skeleton", BONE},
       // Spells.
-      {"eclair", "arcane", FROST, u("⚡")},
-      {"potion", "arcane", BLOOD, u("🧪"), 1, u("❤️")},
-      {"dissipation", "arcane", ARCANE, u("🌀")},
-      {"tri_archives", "arcane", GOLD, u("🧹"), 1, u("📜")},
-      {"benediction", "arcane", HOLY, u("🙌") + T1},
-      {"tir_precis", "arcane", BLOOD, u("🎯")},
-      {"cri_ralliement", "arcane", GOLD, u("📯")},
-      {"pacte_tombes", "arcane", DEATH, u("📜"), 1, u("🩸")},
-      {"grimoire", "arcane", ARCANE, u("📕"), 1, u("✨")},
-      {"pluie_fleches", "arcane", GOLD, "", 1, "", QColor(), 0.0, "arrows"},
-      {"renforts", "arcane", GOLD, u("🧒") + T1, 2},
-      {"lumiere", "arcane", HOLY, u("☀️")},
-      {"purification", "arcane", FROST, u("🕊️")},
-      {"sabotage", "arcane", FIRE, u("💣")},
-      {"boule_feu", "arcane", FIRE, u("🔥")},
-      {"blizzard", "arcane", FROST, u("❄️"), 1, u("🌨️")},
-      {"resurrection", "arcane", HOLY, u("⚱️"), 1, u("✨")},
-      {"meteores", "arcane", FIRE, "", 1, "", QColor(), 0.0, "meteors"},
+      {"eclair", "arcane", FROST, "focused-lightning", ICE},
+      {"potion", "arcane", BLOOD, "health-potion", RED},
+      {"dissipation", "arcane", ARCANE, "vortex", VIOLET},
+      {"tri_archives", "arcane", GOLD, "scroll-unfurled", PARCHMENT, "broom", WOOD},
+      {"benediction", "arcane", HOLY, "glowing-hands", IVORY},
+      {"tir_precis", "arcane", BLOOD, "on-target", RED},
+      {"cri_ralliement", "arcane", GOLD, "hunting-horn", GILT},
+      {"pacte_tombes", "arcane", DEATH, "tombstone", STONE, "bleeding-heart", CRIMSON},
+      {"grimoire", "arcane", ARCANE, "evil-book", VIOLET, "sparkles", IVORY},
+      {"pluie_fleches", "arcane", GOLD, "arrow-cluster", WOOD},
+      {"renforts", "arcane", GOLD, "swordman", STEEL, "", QColor(), 2},
+      {"lumiere", "arcane", HOLY, "sunbeams", GILT},
+      {"purification", "arcane", FROST, "peace-dove", IVORY, "holy-water", ICE},
+      {"sabotage", "arcane", FIRE, "bolt-bomb", IRON},
+      {"boule_feu", "arcane", FIRE, "fireball", FLAME},
+      {"blizzard", "arcane", FROST, "snowflake-2", ICE, "snowing", ICE},
+      {"resurrection", "arcane", HOLY, "angel-wings", IVORY, "sparkles", GILT},
+      {"meteores", "arcane", FIRE, "burning-meteor", EMBER},
       // Enchantments.
-      {"autel_vie", "sanctum", NATURE, u("🕯️"), 1, u("💖")},
-      {"etendard", "sanctum", GOLD, u("⚜️")},
-      {"tour_mage", "sanctum", ARCANE, u("🏰"), 1, u("⚡")},
-      {"cimetiere", "sanctum", DEATH, u("🪦"), 1, u("🦴")},
-      {"forge", "sanctum", FIRE, u("⚒️"), 1, u("🔥")},
-      {"bibliotheque", "sanctum", GOLD, u("📚")},
+      {"autel_vie", "sanctum", NATURE, "star-altar", STONE, "heart-plus", GREEN},
+      {"etendard", "sanctum", GOLD, "fleur-de-lys", GILT},
+      {"tour_mage", "sanctum", ARCANE, "stone-tower", STONE, "lightning-branches", ICE},
+      {"cimetiere", "sanctum", DEATH, "graveyard", STONE, "crossed-bones", BONE},
+      {"forge", "sanctum", FIRE, "anvil", IRON, "fire", FLAME},
+      {"bibliotheque", "sanctum", GOLD, "bookshelf", WOOD},
   };
   return list;
 }
 
 const std::vector<ArtRecipe>& CardArtPainter::heroes() {
   static const std::vector<ArtRecipe> list = {
-      {"hero_joueur", "castle", GOLD, u("🤴") + T1, 1, u("⚜️")},
-      {"hero_ia", "crypt", BLOOD, u("🧛") + T3 + u("‍♂️"), 1, u("🦇")},
+      {"hero_joueur", "castle", GOLD, "throne-king", BLUE, "fleur-de-lys", GILT},
+      {"hero_ia", "crypt", BLOOD, "vampire-dracula", SLATE, "bat", CRIMSON},
   };
   return list;
 }
 
 const std::vector<ArtRecipe>& CardArtPainter::avatars() {
   static const std::vector<ArtRecipe> list = {
-      {"avatar_1", "castle", GOLD, u("🛡️"), 1, u("⚔️")},                        // Chevalier
-      {"avatar_2", "arcane", ARCANE, u("🧙") + T1 + u("‍♂️")},                   // Mage
-      {"avatar_3", "forest", NATURE, u("🧝") + T1 + u("‍♀️"), 1, u("🏹")},       // Rôdeuse
-      {"avatar_4", "mountain", FIRE, u("🧔") + T3 + u("‍♂️"), 1, u("⛏️")},       // Nain
-      {"avatar_5", "night", SHADOW, u("🥷") + T2},                               // Voleur
-      {"avatar_6", "temple", HOLY, u("👼") + T1},                                // Prêtresse
-      {"avatar_7", "swamp", NATURE, u("👹")},                                    // Orc
-      {"avatar_8", "crypt", DEATH, u("🧙") + T2 + u("‍♀️")},                     // Sorcière
-      {"avatar_9", "temple", HOLY, u("👱") + T1 + u("‍♀️"), 1, u("☀️")},        // Paladine de l'aube
-      {"avatar_10", "snow", FROST, u("🧝") + T2 + u("‍♀️"), 1, u("❄️")},         // Chamane des neiges
-      {"avatar_11", "forge", FIRE, u("👩") + T2 + u("‍🏭"), 1, u("🔨")},          // Forgeronne des braises
-      {"avatar_12", "night", SHADOW, u("👻"), 1, u("🌙")},                       // Spectre du crépuscule
-      {"avatar_13", "snow", FROST, u("👸") + T3, 1, u("❄️")},                    // Reine du givre
-      {"avatar_14", "crypt", DEATH, u("💀"), 1, u("👑")},                        // Seigneur liche
-      {"avatar_15", "field", GOLD, u("🧑") + T2 + u("‍🦰"), 1, u("🎒")},          // Aventurier
+      {"avatar_1", "castle", GOLD, "visored-helm", STEEL, "crossed-swords", STEEL},  // Chevalier
+      {"avatar_2", "arcane", ARCANE, "wizard-face", BLUE},                           // Mage
+      {"avatar_3", "forest", NATURE, "woman-elf-face", GREEN, "bow-arrow", WOOD},    // Rôdeuse
+      {"avatar_4", "mountain", FIRE, "dwarf-face", WOOD, "war-pick", IRON},          // Nain
+      {"avatar_5", "night", SHADOW, "hooded-assassin", SLATE},                        // Voleur
+      {"avatar_6", "temple", HOLY, "nun-face", SLATE},                               // Prêtresse
+      {"avatar_7", "swamp", NATURE, "orc-head", ROT},                                // Orc
+      {"avatar_8", "crypt", DEATH, "witch-face", VIOLET},                            // Sorcière
+      {"avatar_9", "temple", HOLY, "swordwoman", GILT, "sun", GILT},                 // Paladine de l'aube
+      {"avatar_10", "snow", FROST, "cowled", ICE, "snowflake-1", ICE},               // Chamane des neiges
+      {"avatar_11", "forge", FIRE, "blacksmith", EMBER, "anvil", IRON},              // Forgeronne des braises
+      {"avatar_12", "night", SHADOW, "spectre", SPIRIT, "moon", IVORY},              // Spectre du crépuscule
+      {"avatar_13", "snow", FROST, "queen-crown", ICE, "snowflake-2", ICE},          // Reine du givre
+      {"avatar_14", "crypt", DEATH, "crowned-skull", BONE, "skull-staff", VIOLET},   // Seigneur liche
+      {"avatar_15", "field", GOLD, "light-backpack", WOOD, "compass", GILT},         // Aventurier
   };
   return list;
 }
 
-namespace {
-
-// A siege catapult from plain shapes: frame, wheels, arm and a stone.
-void draw_catapult(QPainter& p, QSizeF s, double ground) {
-  const double w = s.width(), h = s.height(), gy = h * ground;
-  const QColor wood(0x8a, 0x5a, 0x2a), dark(0x4a, 0x2a, 0x12), outline(0x1a, 0x12, 0x20);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  auto beam = [&](QPointF a, QPointF b, double width, QColor c) {
-    p.setPen(QPen(outline, width + 2, Qt::SolidLine, Qt::SquareCap));
-    p.drawLine(a, b);
-    p.setPen(QPen(c, width, Qt::SolidLine, Qt::SquareCap));
-    p.drawLine(a, b);
-  };
-  beam(QPointF(w * 0.2, gy - h * 0.12), QPointF(w * 0.8, gy - h * 0.12), h * 0.06, wood);
-  beam(QPointF(w * 0.45, gy - h * 0.12), QPointF(w * 0.55, gy - h * 0.42), h * 0.05, dark);
-  beam(QPointF(w * 0.65, gy - h * 0.12), QPointF(w * 0.55, gy - h * 0.42), h * 0.05, dark);
-  beam(QPointF(w * 0.72, gy - h * 0.2), QPointF(w * 0.28, gy - h * 0.62), h * 0.05, wood);
-  p.setPen(QPen(outline, 1));
-  p.setBrush(QColor(0x6a, 0x42, 0x1e));
-  p.drawEllipse(QPointF(w * 0.26, h * 0.3), w * 0.09, h * 0.05);  // the bucket
-  p.setBrush(QColor(0x8a, 0x8a, 0x90));
-  p.drawEllipse(QPointF(w * 0.26, h * 0.25), w * 0.07, w * 0.07);  // the stone
-  for (double x : {0.3, 0.7}) {
-    p.setBrush(dark);
-    p.drawEllipse(QPointF(w * x, gy - h * 0.08), w * 0.1, w * 0.1);
-    p.setBrush(wood);
-    p.drawEllipse(QPointF(w * x, gy - h * 0.08), w * 0.04, w * 0.04);
-  }
+QStringList CardArtPainter::missing_icons(const IconSet& icons) {
+  QStringList missing;
+  for (const auto* list : {&cards(), &heroes(), &avatars()})
+    for (const ArtRecipe& r : *list)
+      for (const QString& name : {r.icon, r.second})
+        if (!name.isEmpty() && !icons.has(name)) missing << r.id + ": " + name;
+  return missing;
 }
 
-// A volley of arrows falling from the upper left.
-void draw_arrows(QPainter& p, QSizeF s, ArtKit& rng) {
-  const double w = s.width(), h = s.height();
-  const QColor shaft(0x9a, 0x6a, 0x3a), head(0xd0, 0xd8, 0xe0), fletch(0xe8, 0x3a, 0x3a), outline(0x1a, 0x12, 0x20);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  for (int i = 0; i < 7; ++i) {
-    QPointF tip(w * (0.25 + 0.1 * i + rng.range(-0.04, 0.04)), h * (0.55 + rng.range(-0.2, 0.25)));
-    QPointF dir(0.55, 0.83);
-    QPointF tail = tip - dir * w * 0.38;
-    p.setPen(QPen(outline, 4));
-    p.drawLine(tail, tip);
-    p.setPen(QPen(shaft, 2));
-    p.drawLine(tail, tip);
-    QPointF n(-dir.y(), dir.x());
-    p.setPen(QPen(outline, 1));
-    p.setBrush(head);
-    p.drawPolygon(QPolygonF({tip + dir * w * 0.07, tip + n * w * 0.035, tip - n * w * 0.035}));
-    p.setBrush(fletch);
-    p.drawPolygon(QPolygonF({tail, tail + n * w * 0.04 - dir * w * 0.05, tail + dir * w * 0.06}));
-    p.drawPolygon(QPolygonF({tail, tail - n * w * 0.04 - dir * w * 0.05, tail + dir * w * 0.06}));
-  }
-}
-
-// Burning stones falling from the upper right, each with a tapering trail
-// of flame and a glowing leading edge.
-void draw_meteors(QPainter& p, QSizeF s, ArtKit& rng) {
-  const double w = s.width();
-  const QPointF at[3] = {QPointF(0.28, 0.7), QPointF(0.7, 0.74), QPointF(0.48, 0.42)};
-  const double size[3] = {0.085, 0.07, 0.1};
-  const QPointF dir(0.6, -0.8);  // towards where they came from
-  const QPointF normal(-dir.y(), dir.x());
-  p.setRenderHint(QPainter::Antialiasing, true);
-  for (int i = 0; i < 3; ++i) {
-    const QPointF c(at[i].x() * w, at[i].y() * w);
-    const double r = size[i] * w;
-    const QPointF tail = c + dir * r * 5.0;
-    QLinearGradient g(c, tail);
-    g.setColorAt(0, QColor(0xff, 0xf4, 0xb0, 255));
-    g.setColorAt(0.35, QColor(0xff, 0x8a, 0x2a, 220));
-    g.setColorAt(1, QColor(0xc0, 0x20, 0x0a, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawPolygon(QPolygonF({c + normal * r * 1.15, tail, c - normal * r * 1.15}));
-    p.drawEllipse(c, r * 1.2, r * 1.2);
-    // The stone: an irregular dark rock.
-    QPolygonF rock;
-    for (int k = 0; k < 9; ++k) {
-      double a = 2 * M_PI * k / 9;
-      rock << c + QPointF(std::cos(a), std::sin(a)) * r * rng.range(0.72, 0.95);
-    }
-    p.setPen(QPen(QColor(0x1a, 0x12, 0x20), 1.2));
-    p.setBrush(QColor(0x4a, 0x30, 0x2a));
-    p.drawPolygon(rock);
-    // Molten cracks.
-    p.setPen(QPen(QColor(0xff, 0xa0, 0x30), 1.0));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({c + QPointF(-r * 0.5, r * 0.1), c + QPointF(-r * 0.15, -r * 0.25),
-                              c + QPointF(r * 0.1, r * 0.05), c + QPointF(r * 0.2, r * 0.45)}));
-    p.drawPolyline(QPolygonF({c + QPointF(r * 0.1, r * 0.05), c + QPointF(r * 0.5, -r * 0.2)}));
-  }
-}
-
-}  // namespace
-
-QImage CardArtPainter::paint(const ArtRecipe& recipe, int base, int factor) {
+QImage CardArtPainter::paint(const ArtRecipe& recipe, const IconSet& icons, int base, int factor) {
   ArtKit rng(ArtKit::hash(recipe.id));
   QImage img(base, base, QImage::Format_ARGB32);
   img.fill(Qt::black);
@@ -224,9 +142,13 @@ QImage CardArtPainter::paint(const ArtRecipe& recipe, int base, int factor) {
   ScenePainter::paint(img, scene, recipe.accent, rng);
   const double ground = ScenePainter::ground(scene);
   const bool floating = scene == ScenePainter::Scene::Arcane || scene == ScenePainter::Scene::Sanctum;
+  // Silhouettes are drawn large, then fitted: the sprite's own reduction
+  // decides which details survive at the picture's resolution.
+  auto sprite = [&](const QString& name, double box, QColor body) {
+    return ArtKit::icon_sprite(icons.silhouette(name, 512), QSizeF(box, box), body, recipe.accent);
+  };
   {
     QPainter p(&img);
-    const QSizeF s(base, base);
     const QPointF centre(base * 0.5, floating ? base * 0.52 : base * 0.54);
     ArtKit::glow(p, centre, base * 0.42, recipe.accent, floating ? 190 : 130);
     if (!floating) {  // a contact shadow where the figure stands
@@ -234,34 +156,17 @@ QImage CardArtPainter::paint(const ArtRecipe& recipe, int base, int factor) {
       p.setBrush(QColor(0, 0, 0, 90));
       p.drawEllipse(QPointF(base * 0.5, base * ground), base * 0.3, base * 0.05);
     }
-    if (recipe.custom == "catapult") {
-      draw_catapult(p, s, ground);
-    } else if (recipe.custom == "meteors") {
-      draw_meteors(p, s, rng);
-    } else if (recipe.custom == "arrows") {
-      draw_arrows(p, s, rng);
-    } else if (recipe.copies > 1) {
-      // Copies fan out: the middle one in front (hydra heads, meteors, soldiers).
-      const double box = base * (recipe.copies == 2 ? 0.56 : 0.5);
-      QImage e = ArtKit::emblem(recipe.glyph, QSizeF(box, box), recipe.tint, recipe.tint_amount);
-      std::vector<QPointF> at;
-      if (recipe.copies == 2)
-        at = {centre + QPointF(-base * 0.2, base * 0.02), centre + QPointF(base * 0.2, base * 0.02)};
-      else
-        at = {centre + QPointF(-base * 0.25, base * 0.06), centre + QPointF(base * 0.25, base * 0.06),
-              centre + QPointF(0, -base * 0.1)};
-      for (const QPointF& c : at) ArtKit::draw_centered(p, e, c);
+    if (recipe.copies > 1) {
+      const QImage e = sprite(recipe.icon, base * 0.56, recipe.body);
+      for (double dx : {-0.2, 0.2}) ArtKit::draw_centered(p, e, centre + QPointF(base * dx, base * 0.02));
     } else {
-      const double box = base * (recipe.second.isEmpty() ? 0.74 : 0.68);
-      QImage e = ArtKit::emblem(recipe.glyph, QSizeF(box, box), recipe.tint, recipe.tint_amount);
+      const QImage e = sprite(recipe.icon, base * (recipe.second.isEmpty() ? 0.74 : 0.68), recipe.body);
       QPointF c = centre;
       if (!floating) c.setY(base * ground - e.height() / 2.0 + base * 0.03);  // standing on the ground
       ArtKit::draw_centered(p, e, c);
     }
-    if (!recipe.second.isEmpty()) {
-      QImage e2 = ArtKit::emblem(recipe.second, QSizeF(base * 0.3, base * 0.3));
-      ArtKit::draw_centered(p, e2, QPointF(base * 0.78, base * 0.76));
-    }
+    if (!recipe.second.isEmpty())
+      ArtKit::draw_centered(p, sprite(recipe.second, base * 0.32, recipe.second_body), QPointF(base * 0.78, base * 0.76));
   }
   rng.grain(img, 0.05);
   ArtKit::side_light(img, 0.18);

@@ -8,10 +8,42 @@
 
 namespace quorne {
 
-QImage ContactSheet::render() {
+namespace {
+
+std::vector<ArtRecipe> every_recipe() {
   std::vector<ArtRecipe> all = CardArtPainter::cards();
   for (const auto& s : CardArtPainter::heroes()) all.push_back(s);
   for (const auto& s : CardArtPainter::avatars()) all.push_back(s);
+  return all;
+}
+
+QString file_of(const ArtRecipe& r) { return (r.id.startsWith("avatar_") ? "/avatars/" : "/art/") + r.id + ".png"; }
+
+}  // namespace
+
+QImage ContactSheet::render_compare(const QString& old_assets, const QString& new_assets) {
+  const std::vector<ArtRecipe> all = every_recipe();
+  const int cell = 120, label = 14, cols = 6;  // six pairs a row
+  const int rows = (int(all.size()) + cols - 1) / cols;
+  QImage sheet(cols * (2 * cell + 12), rows * (cell + label), QImage::Format_ARGB32);
+  sheet.fill(QColor(0x1a, 0x12, 0x20));
+  QPainter p(&sheet);
+  QFont f("DejaVu Sans");
+  f.setPixelSize(10);
+  p.setFont(f);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const int x = int(i % cols) * (2 * cell + 12), y = int(i / cols) * (cell + label);
+    const QString file = file_of(all[i]);
+    p.drawImage(QRect(x + 2, y + 2, cell - 4, cell - 4), QImage(old_assets + file));
+    p.drawImage(QRect(x + cell + 2, y + 2, cell - 4, cell - 4), QImage(new_assets + file));
+    p.setPen(QColor(0xf5, 0xe9, 0xd0));
+    p.drawText(QRect(x, y + cell, 2 * cell, label), Qt::AlignCenter, all[i].id + "  (old | new)");
+  }
+  return sheet;
+}
+
+QImage ContactSheet::render(const IconSet& icons) {
+  const std::vector<ArtRecipe> all = every_recipe();
   const int cell = 128, label = 14, cols = 11;
   const int rows = (int(all.size()) + cols - 1) / cols;
   QImage sheet(cols * cell, rows * (cell + label), QImage::Format_ARGB32);
@@ -22,7 +54,7 @@ QImage ContactSheet::render() {
   p.setFont(f);
   for (size_t i = 0; i < all.size(); ++i) {
     int x = int(i % cols) * cell, y = int(i / cols) * (cell + label);
-    QImage art = CardArtPainter::paint(all[i], 128, 2).scaled(cell - 4, cell - 4, Qt::IgnoreAspectRatio,
+    QImage art = CardArtPainter::paint(all[i], icons, 128, 2).scaled(cell - 4, cell - 4, Qt::IgnoreAspectRatio,
                                                              Qt::SmoothTransformation);
     p.drawImage(x + 2, y + 2, art);
     p.setPen(QColor(0xf5, 0xe9, 0xd0));

@@ -6,9 +6,14 @@ namespace quorne {
 
 // One picture showing every card art, hero portrait and avatar with its
 // name, to look the whole set over at once.
+class IconSet;
+
 class ContactSheet {
  public:
-  static QImage render();
+  static QImage render(const IconSet& icons);
+  // The same pictures read from two assets folders, each old one beside its
+  // new one, to compare a change of the generator.
+  static QImage render_compare(const QString& old_assets, const QString& new_assets);
   // The theme as the game shows it, read back from the files of an assets
   // folder: backgrounds, boards, card backs, a few cards composed of art and
   // frame, and the interface pieces enlarged.

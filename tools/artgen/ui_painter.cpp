@@ -389,7 +389,7 @@ QImage UiPainter::icon(const QString& kind) {
   return img;
 }
 
-QImage UiPainter::app_icon() {
+QImage UiPainter::app_icon(const IconSet& icons) {
   // 256x256: two fanned cards, the game's back over a card face, on a dark
   // rounded tile, for the window and the desktop entry.
   QImage img(256, 256, QImage::Format_ARGB32);
@@ -411,7 +411,7 @@ QImage UiPainter::app_icon() {
     QPainter f(&frame);
     for (const auto& recipe : CardArtPainter::cards())
       if (recipe.id == "dragon") {
-        const QImage art = CardArtPainter::paint(recipe, 128, 2);
+        const QImage art = CardArtPainter::paint(recipe, icons, 128, 2);
         const QRect window(art_window().topLeft() * 2, art_window().size() * 2);
         f.drawImage(window, art, QRect(0, (art.height() - window.height() * art.width() / window.width()) / 2,
                                        art.width(), window.height() * art.width() / window.width()));
@@ -430,7 +430,7 @@ QImage UiPainter::app_icon() {
   return img;
 }
 
-std::vector<std::pair<QString, QImage>> UiPainter::all() {
+std::vector<std::pair<QString, QImage>> UiPainter::all(const IconSet& icons) {
   return {{"panel", panel()},
           {"button", button(0)},
           {"button_hover", button(1)},
@@ -446,7 +446,7 @@ std::vector<std::pair<QString, QImage>> UiPainter::all() {
           {"icon_health", icon("health")},
           {"gem_cost", icon("cost")},
           {"gem_energy", icon("energy")},
-          {"app_icon", app_icon()}};
+          {"app_icon", app_icon(icons)}};
 }
 
 }  // namespace quorne

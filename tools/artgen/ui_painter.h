@@ -10,9 +10,12 @@ namespace quorne {
 // The interface pieces: nine-slice panel and buttons at their native size
 // (their slice margins are the pixels of the file), cursors, and the card
 // frames, card back, hero frame and icons at twice the size they are shown.
+class IconSet;
+
 class UiPainter {
  public:
-  static std::vector<std::pair<QString, QImage>> all();
+  // The icons draw the card art on the application icon.
+  static std::vector<std::pair<QString, QImage>> all(const IconSet& icons);
 
   // A card back of 160x224 drawn at 2x: a lattice in base and trim colours
   // with a medallion; the medallion holds the glyphs, or a drawn "Q".
@@ -28,7 +31,7 @@ class UiPainter {
   static QImage card_frame(bool minion);
   static QImage hero_frame();
   static QImage icon(const QString& kind);
-  static QImage app_icon();
+  static QImage app_icon(const IconSet& icons);
 };
 
 }  // namespace quorne
