@@ -28,7 +28,7 @@ namespace quorne {
 namespace {
 
 constexpr double GRID_X = 20, GRID_Y = 176, GRID_W = 810, GRID_H = 530;
-constexpr double PITCH_X = 158, PITCH_Y = 184;
+constexpr double PITCH_X = 200, PITCH_Y = 236;
 constexpr double DETAIL_X = 850;
 
 QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
@@ -264,9 +264,9 @@ void Collection::set_search(const QString& text) { _search->setText(text); }
 
 void Collection::_refill() {
   for (int i = 0; i < 4; ++i) {
-    // Exactly one on: the current filter's, captioned in gold (the theme's
-    // pressed look is too close to its normal one to read as a toggle).
+    // Exactly one on: the current filter's, held down and captioned in gold.
     const bool on = _filter == FILTERS[i];
+    _filter_buttons[i]->set_latched(on);
     _filter_buttons[i]->set_text_colors(on ? UITheme::GOLD : QColor(), on ? UITheme::GOLD : QColor());
   }
   _shown = listed(_filter, _search ? _search->text() : QString());
@@ -277,6 +277,7 @@ void Collection::_refill() {
     card->setTransformOriginPoint(0, 0);
     card->setScale(GRID_SCALE);
     card->setOpacity(0.9);
+    card->setCursor(UITheme::hand_cursor());  // a click shows the card's details
     card->setPos(6 + double(i % COLUMNS) * PITCH_X, 6 + double(i / COLUMNS) * PITCH_Y);
     connect(card, &CardView::hovered, this, [](CardView* c, bool on) { c->setOpacity(on ? 1.0 : 0.9); });
     connect(card, &CardView::pressed, this, [this](CardView* c) { select(c->card_id()); });

@@ -27,8 +27,9 @@ class ThemeButton;
 class Collection : public Screen {
   Q_OBJECT
  public:
-  static constexpr int COLUMNS = 5;
-  static constexpr double GRID_SCALE = 0.78;
+  // Four columns at full size: the cards' texts read at 1280 x 720.
+  static constexpr int COLUMNS = 4;
+  static constexpr double GRID_SCALE = 1.0;
   static constexpr double DETAIL_SCALE = 1.2;
   static constexpr const char* FILTERS[] = {"all", "minion", "spell", "enchantment"};
 

@@ -15,7 +15,7 @@ class ThemeButton;
 
 // A full-screen list of a deck or a graveyard: a 72 % black dim (a click on
 // it closes the viewer), a centred panel with a title, a subtitle, a grid of
-// face-up cards in 9 columns that scrolls vertically (wheel, page keys,
+// face-up cards in 6 columns that scrolls vertically (wheel, page keys,
 // the scroll bar) and a "Fermer" button. Escape or the "pause" binding
 // closes it too. It takes every pointer event while open.
 //
@@ -25,9 +25,11 @@ class ThemeButton;
 class PileViewer : public QGraphicsObject {
   Q_OBJECT
  public:
-  static constexpr double CARD_SCALE = 0.62;
-  static constexpr int COLUMNS = 9;
-  static constexpr double COLUMN_GAP = 10.0, ROW_GAP = 12.0;
+  // Full-size cards, six a row: at 0.62 their texts fell to 7 px on a
+  // 1280 x 720 screen, below what the pixel font reads at.
+  static constexpr double CARD_SCALE = 1.0;
+  static constexpr int COLUMNS = 6;
+  static constexpr double COLUMN_GAP = 8.0, ROW_GAP = 12.0;
   static constexpr double DIM = 0.72;
   static constexpr QRectF SCREEN{0.0, 0.0, 1280.0, 720.0};
   static constexpr QRectF PANEL{110.0, 50.0, 1060.0, 620.0};

@@ -36,9 +36,15 @@ void ThemeButton::show_state(bool hovered, bool pressed) {
   update();
 }
 
+void ThemeButton::set_latched(bool on) {
+  _latched = on;
+  update();
+}
+
 QColor ThemeButton::text_color() const {
   if (!isEnabled()) return QColor::fromRgbF(0.6, 0.55, 0.5);
   if (_pressed) return QColor(0xff, 0xe9, 0xa8);
+  if (_latched) return UITheme::GOLD;
   if (_hovered || hasFocus()) return _own_hover.isValid() ? _own_hover : UITheme::GOLD;
   return _own_normal.isValid() ? _own_normal : UITheme::LIGHT_TEXT;
 }
@@ -61,8 +67,20 @@ QSizeF ThemeButton::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 void ThemeButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   using S = UITheme::ButtonState;
   const bool enabled = isEnabled();
-  const S state = !enabled ? S::disabled : _pressed ? S::pressed : _hovered ? S::hover : S::normal;
+  const S state = !enabled              ? S::disabled
+                  : _pressed || _latched ? S::pressed
+                  : _hovered             ? S::hover
+                                         : S::normal;
   UITheme::paint_box(painter, rect(), UITheme::button_style(state), !enabled);
+  if (_latched && enabled) {
+    // The pressed texture alone is close to the raised one: sink the face
+    // and edge it in gold so that the toggle reads as held down.
+    const QRectF face = rect().adjusted(3, 3, -3, -3);
+    painter->fillRect(face, QColor(0, 0, 0, 70));
+    painter->setPen(QPen(UITheme::GOLD, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(face.adjusted(1, 1, -1, -1));
+  }
   if (enabled && hasFocus()) UITheme::paint_box(painter, rect(), UITheme::focus_style());
   const QMargins c = UITheme::button_style(state).content;
   UITheme::paint_text(painter, rect().marginsRemoved(c.toMarginsF()), _text,

@@ -21,6 +21,10 @@ class ThemeButton : public QGraphicsWidget {
   bool pressed() const { return _pressed; }
   // Shows a hover or press look without the pointer (the theme gallery).
   void show_state(bool hovered, bool pressed);
+  // Held down: a toggle that is on (the current filter of a list) keeps
+  // the pressed look, sunk and gold-edged, with a gold caption.
+  void set_latched(bool on);
+  bool latched() const { return _latched; }
   // The caption's colour in the current state.
   QColor text_color() const;
   // Caption colours of their own instead of the theme's (the menu's
@@ -48,6 +52,7 @@ class ThemeButton : public QGraphicsWidget {
   QColor _own_normal, _own_hover;
   bool _hovered = false;
   bool _pressed = false;
+  bool _latched = false;
 };
 
 }  // namespace quorne

@@ -139,5 +139,35 @@ TEST_F(CollectionScreenTest, BrowsedByClicksWithTheRulesOverIt) {
   EXPECT_EQ(tag(), "main_menu");
 }
 
+TEST_F(CollectionScreenTest, GridCardsReadAtTheReferenceSizeAndPointAsLinks) {
+  // At 1280 x 720 the canvas is drawn 1:1: a grid card's text must come out
+  // at a size the pixel font reads at (its 5 x 7 capitals at one screen
+  // pixel per font pixel, 11 px), whatever the card; the longest names
+  // ("Chevaucheur de griffon") fit their plate in the bold face at 10 px.
+  launch();
+  ASSERT_TRUE(check_done());
+  advance(700);
+  click(screen<MainMenu>()->main_button(2));
+  auto* col = screen<Collection>();
+  ASSERT_NE(col, nullptr);
+  ASSERT_EQ(col->grid_cards().size(), COLLECTION_ORDER.size());
+  double smallest_text = 1e9, smallest_name = 1e9;
+  for (CardView* card : col->grid_cards()) {
+    const double scale = card->sceneTransform().m11() * app->window()->transform().m11();
+    const CardView::Face& face = card->face();
+    if (!face.text.isEmpty()) smallest_text = std::min(smallest_text, face.text_size * scale);
+    smallest_name = std::min(smallest_name, face.name_size * scale);
+    EXPECT_EQ(card->cursor().shape(), UITheme::hand_cursor().shape()) << card->card_id().toStdString();
+    EXPECT_TRUE(card->hasCursor()) << card->card_id().toStdString();
+  }
+  std::printf("[collection] smallest card text %.1f px, smallest name %.1f px on screen\n", smallest_text,
+              smallest_name);
+  EXPECT_GE(smallest_text, 11.0);
+  EXPECT_GE(smallest_name, 10.0);
+  // The current filter shows pressed, the others raised.
+  click(col->filter_button(1));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(col->filter_button(i)->latched(), i == 1) << i;
+}
+
 }  // namespace
 }  // namespace quorne
