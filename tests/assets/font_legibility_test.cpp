@@ -57,7 +57,8 @@ const GameFont FACES[] = {
     {"numbers (PressStart2P)", [](int s) { return UITheme::font_num(s); }},
 };
 
-const char* const PAIRS[] = {"5S", "8B", "BG", "2Z", "0O"};
+// C and c closed all but one row read as O and o ("Ori de guerre").
+const char* const PAIRS[] = {"5S", "8B", "BG", "2Z", "0O", "CO", "co"};
 const int SIZES[] = {13, 16, 20, 28};
 constexpr double MIN_DIFFERENCE = 0.15;
 
