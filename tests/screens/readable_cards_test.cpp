@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "app/game/game_window.h"
-#include "app/game/overlay_stack.h"
+#include "ui/overlay_stack.h"
 #include "battle_test_support.h"
 #include "core/card_db.h"
 #include "screen_fixture.h"
