@@ -454,10 +454,13 @@ bool Settings::handle_global_key(const QKeyEvent& event, bool pressed) {
     set_fullscreen(!fullscreen);
     return true;
   }
-  if (_keys.matches("fast_anim", event)) {
-    if (_clock) _clock->set_speed_up_held(pressed);
-  }
+  track_held_key(event, pressed);
   return false;
+}
+
+void Settings::track_held_key(const QKeyEvent& event, bool pressed) {
+  if (event.isAutoRepeat() || !_clock) return;
+  if (_keys.matches("fast_anim", event)) _clock->set_speed_up_held(pressed);
 }
 
 // ---- pure rules --------------------------------------------------------------

@@ -149,6 +149,9 @@ class Settings : public QObject {
   // Global keys, for key presses and releases that no widget consumed;
   // true when the event was consumed.
   bool handle_global_key(const QKeyEvent& event, bool pressed);
+  // The held keys (the speed-up key), from every key event whatever took
+  // it; never consumes.
+  void track_held_key(const QKeyEvent& event, bool pressed);
 
   // Pure rules, public for their tests.
   static double round_zoom(double value);

@@ -33,26 +33,33 @@ QGraphicsObject* OverlayStack::layer(int z) {
   return item;
 }
 
-void OverlayStack::open(QGraphicsObject* overlay, int z) {
+void OverlayStack::open(QGraphicsObject* overlay, int z, Owner owner) {
   if (!overlay) return;
   _prune();
   overlay->setParentItem(layer(z));
   // Later overlays of one layer are drawn above earlier ones.
   overlay->setZValue(static_cast<qreal>(_stack.size()));
   overlay->show();
-  _stack.emplace_back(overlay);
+  _stack.push_back({overlay, owner, true});
+  emit opened(overlay);
+}
+
+void OverlayStack::join(QGraphicsObject* overlay, Owner owner) {
+  if (!overlay) return;
+  _prune();
+  _stack.push_back({overlay, owner, false});
   emit opened(overlay);
 }
 
 bool OverlayStack::close_top() {
-  _prune();
-  if (_stack.empty()) return false;
-  close(_stack.back());
+  QGraphicsObject* last = top();
+  if (!last) return false;
+  close(last);
   return true;
 }
 
 void OverlayStack::close(QGraphicsObject* overlay) {
-  auto it = std::find(_stack.begin(), _stack.end(), overlay);
+  auto it = std::find_if(_stack.begin(), _stack.end(), [&](const Entry& e) { return e.item == overlay; });
   if (it == _stack.end()) return;
   _stack.erase(it);
   emit closed(overlay);
@@ -66,21 +73,34 @@ void OverlayStack::close(QGraphicsObject* overlay) {
 }
 
 int OverlayStack::count() const {
-  return static_cast<int>(std::count_if(_stack.begin(), _stack.end(), [](const auto& p) {
-    return p && p->isVisible();
-  }));
+  return static_cast<int>(std::count_if(_stack.begin(), _stack.end(), &OverlayStack::_live));
 }
 
 QGraphicsObject* OverlayStack::top() const {
-  for (auto it = _stack.rbegin(); it != _stack.rend(); ++it)
-    if (*it && (*it)->isVisible()) return *it;
+  // The screen's overlays come after the services' in the order.
+  for (Owner owner : {Owner::Screen, Owner::Service})
+    for (auto it = _stack.rbegin(); it != _stack.rend(); ++it)
+      if (it->owner == owner && _live(*it)) return it->item;
   return nullptr;
 }
 
+void OverlayStack::discard_screen_overlays() {
+  std::vector<QGraphicsObject*> going;
+  // Those inside the screen go with it; those on the layers are closed.
+  for (const Entry& e : _stack)
+    if (e.owner == Owner::Screen && e.placed && e.item) going.push_back(e.item);
+  for (QGraphicsObject* item : going) close(item);
+  _prune();
+}
+
+bool OverlayStack::_live(const Entry& e) {
+  // Still there and shown: panels hide as soon as they start going.
+  return e.item && e.item->isVisible();
+}
+
 void OverlayStack::_prune() {
-  // Overlays deleted by their owners, or hidden for good, leave the stack.
-  _stack.erase(std::remove_if(_stack.begin(), _stack.end(),
-                              [](const auto& p) { return !p || !p->isVisible(); }),
+  // Overlays deleted by their owners, or hidden for good, leave the group.
+  _stack.erase(std::remove_if(_stack.begin(), _stack.end(), [](const Entry& e) { return !_live(e); }),
                _stack.end());
 }
 

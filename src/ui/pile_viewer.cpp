@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ui/overlay_stack.h"
 #include "core/card_db.h"
 #include "core/loc.h"
 #include "services/services.h"
@@ -37,6 +38,9 @@ PileViewer::PileViewer(QGraphicsItem* parent) : QGraphicsObject(parent) {
   setAcceptedMouseButtons(Qt::AllButtons);
   setAcceptHoverEvents(true);  // nothing below reacts to the pointer
   setFlag(ItemIsFocusable);
+  // A modal overlay: Escape closes it before anything else, and the
+  // screen's own keys (Space ends the turn) wait while it shows.
+  if (Services::started() && Services::overlays()) Services::overlays()->join(this);
 
   _view = new QGraphicsRectItem(VIEW, this);
   _view->setPen(Qt::NoPen);
@@ -177,8 +181,13 @@ void PileViewer::_scroll_to_pointer(double y) {
 
 void PileViewer::close() {
   if (_closing) return;
-  _closing = true;
   UITheme::play_sound("click", 0.1, 0.0);
+  close_overlay();
+}
+
+void PileViewer::close_overlay() {
+  if (_closing) return;
+  _closing = true;
   setVisible(false);
   emit closed();
   deleteLater();

@@ -54,6 +54,9 @@ class PileViewer : public QGraphicsObject {
                     bool grouped);
   // Sound "click", then the viewer goes (closed, then deleted).
   void close();
+  // Called by the overlay stack (Escape): the same without the sound, which
+  // the caller plays.
+  Q_INVOKABLE void close_overlay();
 
   // The entries a list of cards gives (unknown ids are left out).
   static std::vector<Entry> entries(const QStringList& cards, bool grouped);

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/game/held_key_watch.h"
 #include "app/game/screen_manager.h"
 #include "services/pause_menu.h"
 #include "services/services.h"
@@ -29,6 +30,9 @@ GameWindow::GameWindow(QWidget* parent)
   _scene->addItem(_canvas);
   _screens = new ScreenManager(_canvas, this);
   _overlays = new OverlayStack(_canvas, this);
+  new HeldKeyWatch(this);
+  // The panels opened over a screen go with it.
+  connect(_screens, &ScreenManager::screen_changed, _overlays, &OverlayStack::discard_screen_overlays);
   setScene(_scene);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -87,12 +91,21 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
   _send_to_scene(event);
   if (event->isAccepted() || !Services::started()) return;
   Settings* settings = Services::settings();
+  PauseMenu* pause = Services::pause_menu();
   if (!event->isAutoRepeat() && settings->key_bindings().matches("pause", *event)) {
-    Services::pause_menu()->on_pause_key();
+    pause->on_pause_key();
     event->accept();
     return;
   }
-  if (settings->handle_global_key(*event, true)) event->accept();
+  if (settings->handle_global_key(*event, true)) {
+    event->accept();
+    return;
+  }
+  // The screen's own keys, only for what neither a widget nor a modal
+  // overlay (the options included) took.
+  if (pause->is_open() || (_overlays && _overlays->count() > 0)) return;
+  Screen* screen = _screens ? _screens->current() : nullptr;
+  if (screen && screen->on_unused_key(event)) event->accept();
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {

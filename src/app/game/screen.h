@@ -2,6 +2,8 @@
 #include <QGraphicsObject>
 #include <QString>
 
+class QKeyEvent;
+
 namespace quorne {
 
 // One full screen of the game (boot, main menu, battle, ...): an item laid
@@ -21,6 +23,12 @@ class Screen : public QGraphicsObject {
   // True while a match is being played on this screen (the battle screen
   // says so); reward reveals and update offers wait for its end.
   virtual bool is_game_running() const { return false; }
+  // An Escape press that nothing else used (no widget, no modal overlay):
+  // true when the screen used it itself; otherwise the options open.
+  virtual bool on_escape() { return false; }
+  // A key press that no widget and no modal overlay consumed (Escape
+  // aside): the screen's own keys. True when consumed.
+  virtual bool on_unused_key(QKeyEvent*) { return false; }
 
   QRectF boundingRect() const override;
   void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}

@@ -11,6 +11,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 
+#include "ui/overlay_stack.h"
 #include "core/card_db.h"
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
@@ -21,6 +22,7 @@
 #include "screens/battle/hand_layout.h"
 #include "screens/battle/targeting_arrow.h"
 #include "services/audio.h"
+#include "services/pause_menu.h"
 #include "services/scaled_wait.h"
 #include "services/services.h"
 #include "services/settings.h"
@@ -571,9 +573,16 @@ bool BattleInput::eventFilter(QObject* watched, QEvent* event) {
     _update_arrow(_to_screen(m->scenePos()));
     return false;
   }
+  if (event->type() == QEvent::KeyPress) {
+    // The chat input ignores the Enter that sends (and drops its focus):
+    // the press is still the input's when it comes back unused.
+    _chat_focus_at_press = _chat_has_focus && _chat_has_focus();
+  }
   if (event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::KeyPress) {
-    if (_first_stage(event)) return true;
-    if (event->type() == QEvent::KeyPress) return _second_stage(static_cast<QKeyEvent*>(event));
+    // Above the options overlay or a modal panel, the board takes nothing.
+    if (Services::pause_menu()->is_open()) return false;
+    if (OverlayStack* overlays = Services::overlays(); overlays && overlays->count() > 0) return false;
+    return _first_stage(event);
   }
   return false;
 }
@@ -601,11 +610,13 @@ bool BattleInput::_first_stage(QEvent* event) {
   return false;
 }
 
-bool BattleInput::_second_stage(QKeyEvent* key) {
+bool BattleInput::unused_key(QKeyEvent* key) {
   // The chat input keeps its own keys.
-  if (_chat_has_focus && _chat_has_focus()) return false;
+  if (_chat_focus_at_press || (_chat_has_focus && _chat_has_focus())) return false;
   const KeyBindings& keys = Services::settings()->key_bindings();
-  if (keys.matches("open_chat", *key)) {
+  // The keypad's Enter opens the chat as the main Enter does.
+  const bool keypad_enter = key->key() == Qt::Key_Enter && keys.code("open_chat") == KeyBindings::KEY_ENTER;
+  if (keys.matches("open_chat", *key) || keypad_enter) {
     if (_open_chat) _open_chat();
     return true;
   }

@@ -36,9 +36,10 @@ class ThemeButton;
 //
 // The board's widgets (hand cards, minions, enchants, heroes) tell it what
 // happens to them; this item lies under the board and only receives the
-// clicks that no widget took ("the empty board"). Keys and right clicks are
-// seen first through a filter on the scene, so that Escape cancels what is
-// under way before it opens the options.
+// clicks that no widget took ("the empty board"). Escape, Tab and right
+// clicks are seen first through a filter on the scene, so that Escape
+// cancels what is under way before it opens the options; the other keys
+// come through unused_key, only when no widget took them.
 class BattleInput : public QGraphicsObject {
   Q_OBJECT
  public:
@@ -76,6 +77,10 @@ class BattleInput : public QGraphicsObject {
   // A left click at a board point as the widgets there would take it (the
   // same paths as the mouse; for tests without a view).
   void board_clicked(QPointF at, Qt::MouseButton button = Qt::LeftButton);
+  // The second key stage, for the presses that no widget and no modal
+  // overlay consumed (the window hands them over): "open_chat",
+  // "end_turn", V and 1-3 for the draw choice. True when consumed.
+  bool unused_key(QKeyEvent* key);
   // The chat panel's input has the keyboard (its keys are its own).
   void set_chat_focus_check(std::function<bool()> has_focus) { _chat_has_focus = std::move(has_focus); }
   // "open_chat" asks for the chat.
@@ -141,7 +146,7 @@ class BattleInput : public QGraphicsObject {
 
   // Keys (true when consumed).
   bool _first_stage(QEvent* event);
-  bool _second_stage(QKeyEvent* key);
+  bool _chat_focus_at_press = false;
 
   void _build_column();
   void _style_end_turn();

@@ -75,6 +75,8 @@ void BattleScreen::concede() {
 
 bool BattleScreen::is_game_running() const { return _controller && _controller->is_game_running(); }
 
+bool BattleScreen::on_unused_key(QKeyEvent* event) { return _input && _input->unused_key(event); }
+
 QCoro::Task<> BattleScreen::present(std::vector<Event> events, bool quick) {
   co_await _presenter->present(std::move(events), quick);
 }

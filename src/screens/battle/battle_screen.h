@@ -48,6 +48,7 @@ class BattleScreen : public Screen, public BattleView {
 
   void concede() override;
   bool is_game_running() const override;
+  bool on_unused_key(QKeyEvent* event) override;
 
   BattleController* controller() const { return _controller.get(); }
   BattleLayout* layout() const { return _layout; }
