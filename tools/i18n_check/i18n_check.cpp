@@ -599,6 +599,8 @@ I18nCheck::Keys I18nCheck::tree_keys(const fs::path& root, bool with_catalogue) 
   auto merge = [&keys](const Keys& more) {
     for (const auto& [k, w] : more) keys.emplace(k, w);
   };
+  // The lobby server's texts reach the players as French keys too.
+  merge(source_tree_keys(root, root / "server"));
   if (auto text = read_file(root / "data" / "cosmetics.json")) merge(cosmetics_keys(*text));
   if (auto text = read_file(root / "data" / "patchnotes.json")) merge(patchnotes_keys(*text));
   if (with_catalogue) merge(catalogue_keys());

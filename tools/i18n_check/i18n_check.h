@@ -59,7 +59,7 @@ class I18nCheck {
   // `with_catalogue`).
   static Keys tree_keys(const std::filesystem::path& root, bool with_catalogue);
 
-  // Runs the whole check on a project tree: sources under src/, the data
+  // Runs the whole check on a project tree: sources under src/ and server/, the data
   // files under data/ and, when `with_catalogue`, the compiled catalogue.
   static std::vector<std::string> run(const std::filesystem::path& root, bool with_catalogue);
 };

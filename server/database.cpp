@@ -1,0 +1,114 @@
+#include "server/database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+#include <vector>
+
+#include "server/server_log.h"
+
+namespace quorne::lobby {
+
+namespace {
+
+// Each entry brings the schema from its index to the next version. Never
+// edit a migration that has shipped: add one.
+const std::vector<QStringList>& migrations() {
+  static const std::vector<QStringList> steps = {
+      // 1: accounts. The token is kept only as its SHA-256; the name key is
+      // the name folded for case, unique.
+      {
+          "CREATE TABLE accounts ("
+          " id INTEGER PRIMARY KEY,"
+          " name TEXT NOT NULL,"
+          " name_key TEXT NOT NULL UNIQUE,"
+          " token_hash BLOB NOT NULL UNIQUE,"
+          " avatar INTEGER NOT NULL DEFAULT 1,"
+          " lang TEXT NOT NULL DEFAULT 'fr',"
+          " gold INTEGER NOT NULL DEFAULT 0,"
+          " wins INTEGER NOT NULL DEFAULT 0,"
+          " losses INTEGER NOT NULL DEFAULT 0,"
+          " stats TEXT NOT NULL DEFAULT '{}',"
+          " inferno_best INTEGER NOT NULL DEFAULT 0,"
+          " equipped TEXT NOT NULL DEFAULT '{}',"
+          " unlocked TEXT NOT NULL DEFAULT '{}',"
+          " created INTEGER NOT NULL,"
+          " last_seen INTEGER NOT NULL)",
+      },
+  };
+  return steps;
+}
+
+}  // namespace
+
+Database::~Database() { close(); }
+
+int Database::schema_version() { return int(migrations().size()); }
+
+bool Database::open(const QString& file, QString& error) {
+  _name = "lobby-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  _db = QSqlDatabase::addDatabase("QSQLITE", _name);
+  _db.setDatabaseName(file);
+  if (!_db.open()) {
+    error = QString("Base de données impossible à ouvrir (%1) : %2").arg(file, _db.lastError().text());
+    return false;
+  }
+  QSqlQuery q(_db);
+  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+                             "PRAGMA busy_timeout=5000"}) {
+    if (!q.exec(pragma)) {
+      error = QString("Base de données : %1 refusé : %2").arg(pragma, q.lastError().text());
+      return false;
+    }
+  }
+  return migrate(error);
+}
+
+void Database::close() {
+  if (_name.isEmpty()) return;
+  _db.close();
+  _db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(_name);
+  _name.clear();
+}
+
+int Database::file_version() {
+  QSqlQuery q(_db);
+  return q.exec("PRAGMA user_version") && q.next() ? q.value(0).toInt() : -1;
+}
+
+bool Database::migrate(QString& error) {
+  const int from = file_version();
+  if (from < 0) {
+    error = "Base de données : version du schéma illisible.";
+    return false;
+  }
+  if (from > schema_version()) {
+    error = QString("Base de données plus récente que ce serveur (schéma %1, connu : %2).")
+                .arg(from)
+                .arg(schema_version());
+    return false;
+  }
+  for (int v = from; v < schema_version(); ++v) {
+    _db.transaction();
+    QSqlQuery q(_db);
+    QStringList steps = migrations()[size_t(v)];
+    steps << QString("PRAGMA user_version=%1").arg(v + 1);
+    for (const QString& sql : steps) {
+      if (!q.exec(sql)) {
+        error = QString("Migration %1 du schéma échouée : %2").arg(v + 1).arg(q.lastError().text());
+        _db.rollback();
+        return false;
+      }
+    }
+    if (!_db.commit()) {
+      error = QString("Migration %1 du schéma non enregistrée : %2").arg(v + 1).arg(_db.lastError().text());
+      return false;
+    }
+    ServerLog::line("Db", QString("schéma porté à la version %1").arg(v + 1));
+  }
+  return true;
+}
+
+}  // namespace quorne::lobby

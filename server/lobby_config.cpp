@@ -1,0 +1,95 @@
+#include "server/lobby_config.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+
+#include "core/json_read.h"
+#include "protocol/wire_json.h"
+
+namespace quorne::lobby {
+
+namespace {
+
+using nlohmann::json;
+
+// A field reader that notes the first key whose value has the wrong type.
+class Fields {
+ public:
+  explicit Fields(const json& j) : _j(j) {}
+
+  void text(const char* key, QString& out) {
+    const json* v = JsonRead::field(_j, key);
+    if (!v) return;
+    if (!v->is_string()) return bad(key);
+    out = QString::fromStdString(JsonRead::as_text(*v));
+  }
+  void integer(const char* key, int& out, int lo, int hi) {
+    const json* v = JsonRead::field(_j, key);
+    if (!v) return;
+    auto n = JsonRead::number(*v);
+    if (!n || *n < lo || *n > hi) return bad(key);
+    out = int(*n);
+  }
+  void real(const char* key, double& out, double lo, double hi) {
+    const json* v = JsonRead::field(_j, key);
+    if (!v) return;
+    double d = JsonRead::real(_j, key, lo - 1);
+    if (!v->is_number() || d < lo || d > hi) return bad(key);
+    out = d;
+  }
+  const QString& wrong() const { return _wrong; }
+
+ private:
+  void bad(const char* key) {
+    if (_wrong.isEmpty()) _wrong = key;
+  }
+  const json& _j;
+  QString _wrong;
+};
+
+}  // namespace
+
+bool LobbyConfig::load_file(const QString& path, QString& error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    error = QString("Fichier de configuration illisible : %1").arg(path);
+    return false;
+  }
+  const QByteArray text = f.read(1 << 20);
+  auto parsed = protocol::WireJson::parse(std::string_view(text.constData(), size_t(text.size())));
+  if (!parsed.ok()) {
+    error = QString("Fichier de configuration invalide (un objet JSON est attendu) : %1").arg(path);
+    return false;
+  }
+  Fields r(parsed.value);
+  r.text("address", address);
+  r.integer("port", port, 1, 65533);
+  r.text("data_dir", data_dir);
+  r.text("tls_cert", tls_cert);
+  r.text("tls_key", tls_key);
+  r.text("min_version", min_version);
+  r.real("relay_burst", relay_burst, 1, 1e6);
+  r.real("relay_rate", relay_rate, 0.01, 1e6);
+  r.real("chat_burst", chat_burst, 1, 1e6);
+  r.real("chat_rate", chat_rate, 0.001, 1e6);
+  r.real("other_burst", other_burst, 1, 1e6);
+  r.real("other_rate", other_rate, 0.01, 1e6);
+  r.integer("max_per_address", max_per_address, 1, 1000000);
+  r.integer("hello_timeout_s", hello_timeout_s, 1, 3600);
+  r.integer("output_limit_kb", output_limit_kb, 64, 1 << 20);
+  r.integer("relay_log_limit", relay_log_limit, 0, 10000000);
+  r.integer("stats_interval_s", stats_interval_s, 1, 86400);
+  r.integer("shutdown_grace_ms", shutdown_grace_ms, 0, 60000);
+  if (!r.wrong().isEmpty()) {
+    error = QString("Valeur invalide pour « %1 » dans %2").arg(r.wrong(), path);
+    return false;
+  }
+  return true;
+}
+
+QString LobbyConfig::default_data_dir() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/quorne-lobby";
+}
+
+}  // namespace quorne::lobby

@@ -1,0 +1,230 @@
+#include "server/lobby_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "core/loc.h"
+#include "server/database.h"
+#include "server/server_log.h"
+#include "server/update_files.h"
+
+namespace quorne::lobby {
+
+using nlohmann::json;
+using protocol::MessageReader;
+
+namespace {
+
+// Messages of the catalogue that this server takes without acting on them
+// yet: accepted and counted, never answered with an error (the client would
+// show it to the player).
+const char* const ACCEPTED_SILENTLY[] = {
+    "leaderboard", "friend_respond", "friend_remove", "report_ai", "report_pvp", "claim_pass",
+    "shop_buy", "equip", "history", "global_stats", "search_players", "player_profile", "spectate",
+    "spectate_stop", "live_start", "live_act", "live_end", "replay", "dm_history", "sugg_list",
+    "sugg_thread", "sugg_lock", "sugg_unlock", "sugg_close"};
+// Chat-like messages: a person types them, so they get the stricter bucket.
+const char* const CHAT_LIKE[] = {"dm", "suggest", "sugg_reply", "friend_request", "invite"};
+
+bool load_tls(const LobbyConfig& config, QSslConfiguration& out, QString& error) {
+  auto path = [&config](const QString& p) {
+    return QDir::isRelativePath(p) ? QDir(config.data_dir).filePath(p) : p;
+  };
+  QFile cert_file(path(config.tls_cert));
+  QFile key_file(path(config.tls_key));
+  if (!cert_file.open(QIODevice::ReadOnly) || !key_file.open(QIODevice::ReadOnly)) {
+    error = QString("Certificat ou clé TLS illisible : %1, %2").arg(cert_file.fileName(), key_file.fileName());
+    return false;
+  }
+  const QList<QSslCertificate> chain = QSslCertificate::fromData(cert_file.readAll(), QSsl::Pem);
+  QSslKey key(key_file.readAll(), QSsl::Rsa, QSsl::Pem);
+  if (key.isNull()) {
+    key_file.seek(0);
+    key = QSslKey(key_file.readAll(), QSsl::Ec, QSsl::Pem);
+  }
+  if (chain.isEmpty() || key.isNull()) {
+    error = "Certificat ou clé TLS invalide (PEM attendu).";
+    return false;
+  }
+  out = QSslConfiguration::defaultConfiguration();
+  out.setLocalCertificateChain(chain);
+  out.setPrivateKey(key);
+  out.setPeerVerifyMode(QSslSocket::VerifyNone);
+  return true;
+}
+
+}  // namespace
+
+LobbyServer::LobbyServer(const LobbyConfig& config, Database& db, QObject* parent)
+    : QObject(parent),
+      _config(config),
+      _db(db),
+      _accounts(db),
+      _profiles(_config, _accounts, _stats),
+      _rooms(new RoomService(_config, _stats, this)) {
+  add_handlers();
+  connect(&_stats_timer, &QTimer::timeout, this, &LobbyServer::write_stats);
+}
+
+LobbyServer::~LobbyServer() = default;
+
+void LobbyServer::add_handlers() {
+  using B = Client::Bucket;
+  auto on = [this](const char* type, auto run, B bucket = B::Other, bool needs_login = true) {
+    _handlers[type] = Handler{std::move(run), bucket, needs_login};
+  };
+  on("hello", [this](Client& c, MessageReader& r) { _profiles.hello(c, r); }, B::Other, false);
+  on("set_profile", [this](Client& c, MessageReader& r) { _profiles.set_profile(c, r); });
+  on("set_lang", [this](Client& c, MessageReader& r) { _profiles.set_lang(c, r); });
+  on("status", [this](Client& c, MessageReader& r) { _profiles.status(c, r); });
+  on("create_room", [this](Client& c, MessageReader& r) { _rooms->create_room(c, r); });
+  on("watch_rooms", [this](Client& c, MessageReader& r) { _rooms->watch_rooms(c, r); });
+  on("join_room", [this](Client& c, MessageReader& r) { _rooms->join_room(c, r); });
+  on("leave_room", [this](Client& c, MessageReader&) { _rooms->leave_room(c); });
+  on("relay", [this](Client& c, MessageReader& r) { _rooms->relay(c, r); }, B::Relay);
+  on("get_friends", [](Client& c, MessageReader&) {
+    c.send({{"t", "friends"}, {"friends", json::array()}, {"incoming", json::array()}, {"outgoing", json::array()}});
+  });
+  // No tickets yet: the game then plays on a locally drawn seed at once
+  // instead of waiting for its ticket timeout.
+  on("match_start", [](Client& c, MessageReader&) { c.send({{"t", "match_ticket_refused"}}); });
+  for (const char* type : ACCEPTED_SILENTLY) on(type, [](Client&, MessageReader&) {});
+  for (const char* type : CHAT_LIKE) on(type, [](Client&, MessageReader&) {}, B::Chat);
+}
+
+bool LobbyServer::start(QString& error) {
+  const QHostAddress address(_config.address);
+  if (address.isNull()) {
+    error = QString("Adresse d'écoute invalide : %1").arg(_config.address);
+    return false;
+  }
+  _plain = new QTcpServer(this);
+  if (!_plain->listen(address, quint16(_config.port))) {
+    error = QString("Port %1 indisponible : %2").arg(_config.port).arg(_plain->errorString());
+    return false;
+  }
+  connect(_plain, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(_plain); });
+
+  _http = new UpdateFiles(QDir(_config.data_dir).filePath("updates"), this);
+  auto* http_server = new QTcpServer(_http);
+  if (!http_server->listen(address, quint16(_config.port + 1))) {
+    error = QString("Port HTTP %1 indisponible : %2").arg(_config.port + 1).arg(http_server->errorString());
+    return false;
+  }
+  _http->bind(http_server);
+
+  if (!_config.tls_cert.isEmpty() || !_config.tls_key.isEmpty()) {
+    QSslConfiguration tls;
+    if (!load_tls(_config, tls, error)) return false;
+    _tls = new QSslServer(this);
+    _tls->setSslConfiguration(tls);
+    if (!_tls->listen(address, quint16(_config.port + 2))) {
+      error = QString("Port TLS %1 indisponible : %2").arg(_config.port + 2).arg(_tls->errorString());
+      return false;
+    }
+    connect(_tls, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(_tls); });
+    connect(_tls, &QSslServer::errorOccurred, this, [this](QSslSocket*, QAbstractSocket::SocketError) {
+      _stats.count("tls.failed");
+    });
+  }
+  _stats_timer.start(_config.stats_interval_s * 1000);
+  ServerLog::line("Lobby", QString("en écoute sur %1 : port %2, HTTP %3%4")
+                               .arg(_config.address)
+                               .arg(_config.port)
+                               .arg(_config.port + 1)
+                               .arg(_tls ? QString(", TLS %1").arg(_config.port + 2) : QString()));
+  return true;
+}
+
+void LobbyServer::accept(QTcpServer* server) {
+  while (QTcpSocket* socket = server->nextPendingConnection()) {
+    const QString address = socket->peerAddress().toString();
+    if (_stopping || _per_address.value(address) >= _config.max_per_address) {
+      _stats.count(_stopping ? "refused.stopping" : "refused.address");
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    _per_address[address] += 1;
+    auto* c = new Client(socket, _config, this);
+    _clients.insert(c);
+    _stats.count("connections");
+    connect(c, &Client::message_received, this, &LobbyServer::on_message);
+    connect(c, &Client::line_refused, this, &LobbyServer::on_refused);
+    connect(c, &Client::line_oversized, this, &LobbyServer::on_oversized);
+    connect(c, &Client::finished, this, &LobbyServer::on_finished);
+    connect(c, &Client::hello_timed_out, this, [this](Client* c) {
+      _stats.count("drop.no_hello");
+      c->drop("pas de « hello » à temps");
+    });
+  }
+}
+
+void LobbyServer::on_message(Client* c, const json& message) {
+  MessageReader r(message);
+  const std::string type = r.type();
+  auto it = _handlers.find(type);
+  if (it == _handlers.end()) {
+    _stats.count("in.unknown");
+    return;
+  }
+  _stats.count("in." + type);
+  const Handler& h = it->second;
+  if (!c->take(h.bucket)) {
+    _stats.count("err.rate");
+    return c->send_error("rate", Loc::key("Trop de messages : ralentissez."));
+  }
+  if (h.needs_login && !c->greeted) {
+    _stats.count("err.not_logged");
+    return c->send_error("not_logged", Loc::key("Connectez-vous d'abord."));
+  }
+  h.run(*c, r);
+}
+
+void LobbyServer::on_refused(Client* c, protocol::WireJson::Error error) {
+  _stats.count(error == protocol::WireJson::Error::TooDeep ? "err.too_deep" : "err.bad_line");
+  c->send_error("bad_message", Loc::key("Message illisible : un objet JSON par ligne est attendu."));
+}
+
+void LobbyServer::on_oversized(Client* c) {
+  _stats.count("err.line_too_long");
+  c->send_error("line_too_long", Loc::key("Message trop long : il a été ignoré."));
+}
+
+void LobbyServer::on_finished(Client* c) {
+  if (!_clients.remove(c)) return;
+  _rooms->client_gone(*c);
+  _profiles.client_gone(*c);
+  const QString address = c->address();
+  if (--_per_address[address] <= 0) _per_address.remove(address);
+  if (_stopping && _clients.isEmpty()) emit stopped();
+}
+
+void LobbyServer::write_stats() {
+  ServerLog::line("Stats", QString("clients=%1 comptes_en_ligne=%2 salons=%3 %4")
+                               .arg(_clients.size())
+                               .arg(_profiles.online())
+                               .arg(_rooms->count())
+                               .arg(_stats.line()));
+}
+
+void LobbyServer::shutdown() {
+  if (_stopping) return;
+  _stopping = true;
+  ServerLog::line("Lobby", QString("arrêt : %1 clients prévenus").arg(_clients.size()));
+  if (_plain) _plain->close();
+  if (_tls) _tls->close();
+  for (Client* c : std::as_const(_clients)) c->send({{"t", "server_restart"}});
+  QTimer::singleShot(_config.shutdown_grace_ms, this, [this] {
+    if (_clients.isEmpty()) return emit stopped();
+    for (Client* c : _clients.values()) c->close();
+  });
+}
+
+}  // namespace quorne::lobby

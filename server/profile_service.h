@@ -1,0 +1,44 @@
+#pragma once
+#include <QPointer>
+#include <map>
+
+#include "protocol/message_reader.h"
+
+namespace quorne::lobby {
+
+class AccountStore;
+class Client;
+class MessageStats;
+struct Account;
+struct LobbyConfig;
+
+// The greeting and the player's own profile: "hello" gives "welcome" (a new
+// account, or the one whose token the client holds) or "error"; one
+// connection per account, a newer one replacing the older ("replaced");
+// "set_profile" renames or changes the avatar, committed before "profile"
+// answers; "set_lang" and "status" are remembered.
+class ProfileService {
+ public:
+  ProfileService(const LobbyConfig& config, AccountStore& accounts, MessageStats& stats)
+      : _config(config), _accounts(accounts), _stats(stats) {}
+
+  void hello(Client& c, protocol::MessageReader& r);
+  void set_profile(Client& c, protocol::MessageReader& r);
+  void set_lang(Client& c, protocol::MessageReader& r);
+  void status(Client& c, protocol::MessageReader& r);
+  void client_gone(Client& c);
+
+  size_t online() const { return _online.size(); }
+
+ private:
+  // Checks a name against the rules; answers "error" and returns false when it fails.
+  bool name_ok(Client& c, const QString& name);
+  void take_account(Client& c, const Account& a);
+
+  const LobbyConfig& _config;
+  AccountStore& _accounts;
+  MessageStats& _stats;
+  std::map<qint64, QPointer<Client>> _online;  // account id -> its connection
+};
+
+}  // namespace quorne::lobby
