@@ -168,6 +168,11 @@ void MainMenu::_build_corner() {
   _version->setParentItem(this);
   _version->resize(_version->preferredSize());
   _version->setPos(Settings::BASE_WIDTH - _version->size().width() - 16, Settings::BASE_HEIGHT - 30);
+  // The card art is drawn from these icons (CC BY 3.0): their credit stays in sight.
+  _credit = UITheme::label(loc("Icônes des cartes : Game Icons (game-icons.net), CC BY 3.0"), 15, MUTED, 3);
+  _credit->setParentItem(this);
+  _credit->resize(_credit->preferredSize());
+  _credit->setPos(160, Settings::BASE_HEIGHT - 30);
   if (updater->state == "outdated" || updater->state == "ready") {
     std::string v = updater->latest.value("version", std::string("?"));
     _update = UITheme::button(QString::fromStdString(Loc::tf("Mise à jour %s disponible", {v})), 240);
@@ -263,5 +268,6 @@ ThemeButton* MainMenu::button_named(const QString& french) const {
 }
 
 QString MainMenu::version_text() const { return _version->text(); }
+QString MainMenu::credit_text() const { return _credit->text(); }
 
 }  // namespace quorne

@@ -57,6 +57,8 @@ class MainMenu : public Screen {
   PatchNotesBox* patch_notes_box() const { return _notes; }
   ThemeButton* update_button() const { return _update; }
   QString version_text() const;
+  // The credit line of the card art's icon set.
+  QString credit_text() const;
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -85,6 +87,7 @@ class MainMenu : public Screen {
   PatchNotesBox* _notes = nullptr;
   ThemeButton* _update = nullptr;
   OutlinedLabel* _version = nullptr;
+  OutlinedLabel* _credit = nullptr;
   IconButton* _quit = nullptr;
   IconButton* _gear = nullptr;
   bool _first_frame = true;

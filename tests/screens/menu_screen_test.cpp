@@ -47,6 +47,8 @@ TEST_F(MenuTest, MainButtonsInOrderWithTheFirstFocused) {
   EXPECT_TRUE(menu->main_button(0)->hasFocus());
   EXPECT_EQ(menu->version_text(), "v0.1.0 · Échap : paramètres");
   EXPECT_EQ(menu->update_button(), nullptr);  // up to date
+  // The icon set of the card art asks for its credit (CC BY 3.0).
+  EXPECT_EQ(menu->credit_text(), "Icônes des cartes : Game Icons (game-icons.net), CC BY 3.0");
 }
 
 TEST_F(MenuTest, LevelChoiceMarksBeatenLevelsAndEscapeReturns) {
