@@ -1,11 +1,14 @@
 #include "screens/main_menu.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
+#include <QVariantAnimation>
 
 #include "app/game/navigator.h"
 #include "app/game/screen_manager.h"
@@ -114,14 +117,18 @@ void MainMenu::_build_title() {
   subtitle->setPos(LEFT + 4, 40 + _title->size().height() + 2);
 
   // Up and down by 8 units, 1.6 s each way, for as long as the menu shows.
+  // In whole units: the title moves (and is repainted) 16 times a period
+  // instead of at every frame.
   auto* group = new QSequentialAnimationGroup(this);
   const QPointF top = _title->pos();
   for (double from : {0.0, FLOAT_DISTANCE}) {
-    auto* step = new QPropertyAnimation(_title, "pos", group);
+    auto* step = new QVariantAnimation(group);
     step->setDuration(FLOAT_MS);
-    step->setStartValue(top + QPointF(0, from));
-    step->setEndValue(top + QPointF(0, FLOAT_DISTANCE - from));
+    step->setStartValue(from);
+    step->setEndValue(FLOAT_DISTANCE - from);
     step->setEasingCurve(QEasingCurve::InOutSine);
+    connect(step, &QVariantAnimation::valueChanged, _title,
+            [title = _title, top](const QVariant& v) { title->setPos(top + QPointF(0, std::round(v.toDouble()))); });
     group->addAnimation(step);
   }
   group->setLoopCount(-1);

@@ -38,7 +38,10 @@ GameWindow::GameWindow(QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
   setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-  setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+  // Only what changed is repainted: a whole view at frame rate for one
+  // breathing crystal cost half a core at 1280x720 and a whole one at
+  // 1920x1080. Items must keep their drawing inside their boundingRect.
+  setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   setAlignment(Qt::AlignCenter);
   setWindowTitle("Quorne");
   setMinimumSize(320, 180);

@@ -107,7 +107,14 @@ void BattleScreen::place_first_token(int first) {
                                                          {_controller->display_name(first).toStdString()})));
 }
 
-void BattleScreen::match_set_up() { _layout->refresh_heroes(); }
+void BattleScreen::match_set_up() {
+  _layout->refresh_heroes();
+  // The Inferno score shows from the set-up (at 0), not from the first hit.
+  _presenter->set_inferno_score();
+  // The clock counts from here, the start of the match, not from the end
+  // of the opening.
+  _side->tick();
+}
 
 void BattleScreen::refresh() {
   _input->refresh();

@@ -268,7 +268,9 @@ void BattleSidePanel::stop_clock() {
 void BattleSidePanel::tick() {
   int64_t seconds = 0;
   int turn = 1;
-  if (_c->started()) {
+  // From the set-up of the state (the controller's start time), through
+  // the opening: the duration reported for the match counts from there too.
+  if (_c->start_msec() > 0) {
     if (!_since_start.isValid()) _since_start.start();
     seconds = _stopped_s >= 0 ? _stopped_s : _since_start.elapsed() / 1000;
     turn = displayed_turn(_c->gs.turn_number);
@@ -278,7 +280,8 @@ void BattleSidePanel::tick() {
   if (clock == _clock_text && label == _turn_text) return;
   _clock_text = clock;
   _turn_text = label;
-  update();
+  // Only the row of the two labels: the tabs above are widgets of their own.
+  update(QRectF(CLOCK_POS, QSizeF(AREA.width(), 26)));
 }
 
 void BattleSidePanel::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
