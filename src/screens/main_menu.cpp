@@ -142,6 +142,8 @@ void MainMenu::_build_buttons() {
     b->setParentItem(this);
     b->setPos(LEFT, BUTTONS_TOP + i * BUTTON_ROW);
     b->setEnabled(available(i));
+    // Greyed with a word: the screen behind it is not there yet.
+    if (!available(i)) b->setToolTip(loc("Bientôt disponible"));
     _buttons.push_back(b);
   }
   connect(_buttons[0], &ThemeButton::clicked, this, [this] { _show_levels(true); });

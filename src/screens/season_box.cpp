@@ -66,6 +66,7 @@ SeasonBox::SeasonBox(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   // Beside the gold, above the next-reward line, which may take two lines.
   _pass->setPos(WIDTH - _pass->size().width() - 10, 80);
   _pass->setEnabled(false);
+  _pass->setToolTip(QtText::from(Loc::t("Bientôt disponible")));
   // While rewards wait: brightening to 135 % red, 120 % green, 70 % blue
   // and back, 0.6 s each way, without end.
   _pulse_tint = new TintEffect(1.35, 1.2, 0.7, this);

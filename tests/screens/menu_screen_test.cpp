@@ -3,6 +3,8 @@
 #include "screen_fixture.h"
 
 #include <QDateTime>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "screens/level_picker.h"
 #include "screens/main_menu.h"
@@ -49,6 +51,31 @@ TEST_F(MenuTest, MainButtonsInOrderWithTheFirstFocused) {
   EXPECT_EQ(menu->update_button(), nullptr);  // up to date
   // The icon set of the card art asks for its credit (CC BY 3.0).
   EXPECT_EQ(menu->credit_text(), "Icônes des cartes : Game Icons (game-icons.net), CC BY 3.0");
+}
+
+// The help event at a point of the window, as the pointer resting there
+// gives it: the tooltip the scene shows (Qt takes the topmost item with
+// one, enabled or not).
+QString tooltip_at(GameWindow* w, QGraphicsItem* item) {
+  const QPoint at = w->mapFromScene(item->mapToScene(item->boundingRect().center()));
+  QHelpEvent help(QEvent::ToolTip, at, w->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(w->viewport(), &help);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Buttons whose screens come later are greyed with a word.
+TEST_F(MenuTest, WaitingButtonsSayTheyComeSoon) {
+  MainMenu* menu = to_menu();
+  ASSERT_NE(menu, nullptr);
+  const QString soon = QString::fromStdString(Loc::t("Bientôt disponible"));
+  for (int i = 0; i < MainMenu::BUTTON_COUNT; ++i) {
+    ThemeButton* b = menu->main_button(i);
+    if (b->isEnabled()) EXPECT_TRUE(b->toolTip().isEmpty()) << i;
+    else EXPECT_EQ(tooltip_at(app->window(), b).toStdString(), soon.toStdString()) << i;
+  }
+  ThemeButton* pass = menu->season_box()->pass_button();
+  ASSERT_FALSE(pass->isEnabled());
+  EXPECT_EQ(tooltip_at(app->window(), pass).toStdString(), soon.toStdString());
 }
 
 TEST_F(MenuTest, LevelChoiceMarksBeatenLevelsAndEscapeReturns) {
