@@ -133,6 +133,8 @@ class BattleController : public QObject {
   const QString& end_reason() const { return _end_reason; }
   const nlohmann::json& record() const { return _record; }
   int64_t start_msec() const { return _start_msec; }
+  // The monotonic clock start_msec() is read on (the match clock's too).
+  static int64_t clock_msec() { return _now_msec(); }
   const std::array<std::map<std::string, int>, 2>& card_plays() const { return _card_plays; }
 
   GameState gs;

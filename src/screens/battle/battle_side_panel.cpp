@@ -1,5 +1,6 @@
 #include "screens/battle/battle_side_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QGraphicsProxyWidget>
@@ -260,19 +261,23 @@ QCoro::Task<> BattleSidePanel::_answer_later() {
 
 // ------------------------------------------------------------------ clock
 
+int64_t BattleSidePanel::_running_s() const {
+  const int64_t start = _c->start_msec();
+  return start > 0 ? std::max<int64_t>(0, BattleController::clock_msec() - start) / 1000 : 0;
+}
+
 void BattleSidePanel::stop_clock() {
-  if (_stopped_s < 0) _stopped_s = _since_start.isValid() ? _since_start.elapsed() / 1000 : 0;
+  if (_stopped_s < 0) _stopped_s = _running_s();
   tick();
 }
 
 void BattleSidePanel::tick() {
   int64_t seconds = 0;
   int turn = 1;
-  // From the set-up of the state (the controller's start time), through
-  // the opening: the duration reported for the match counts from there too.
+  // From the controller's start time (the set-up of the state), through
+  // the opening, as the duration reported for the match.
   if (_c->start_msec() > 0) {
-    if (!_since_start.isValid()) _since_start.start();
-    seconds = _stopped_s >= 0 ? _stopped_s : _since_start.elapsed() / 1000;
+    seconds = _stopped_s >= 0 ? _stopped_s : _running_s();
     turn = displayed_turn(_c->gs.turn_number);
   }
   const QString clock = clock_text(seconds);

@@ -1,7 +1,6 @@
 #pragma once
 #include <functional>
 
-#include <QElapsedTimer>
 #include <QGraphicsObject>
 #include <QPointer>
 #include <QStringList>
@@ -93,6 +92,8 @@ class BattleSidePanel : public QGraphicsObject {
  private:
   void _append(QTextBrowser* view, const QString& markup);
   void _show_notice(const QString& sender, const QString& text);
+  // Whole seconds since the match started (0 before).
+  int64_t _running_s() const;
   QCoro::Task<> _answer_later();
 
   BattleController* _c;
@@ -107,7 +108,6 @@ class BattleSidePanel : public QGraphicsObject {
   QPushButton* _ok = nullptr;
   ChatNotice* _notice = nullptr;
   QTimer* _timer = nullptr;
-  QElapsedTimer _since_start;
   int64_t _stopped_s = -1;
   QString _clock_text;
   QString _turn_text;
