@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include "core/utf8.h"
+#include "services/bounded_file.h"
 
 namespace quorne {
 
@@ -324,12 +325,18 @@ std::string ConfigFile::encode(const json& value) {
 
 std::optional<json> ConfigFile::decode(std::string_view literal) { return Reader(literal).whole(); }
 
+void ConfigFile::_skip(std::string name) {
+  ++_skipped;
+  _skipped_names.push_back(std::move(name));
+}
+
 ConfigFile::Status ConfigFile::parse(std::string_view text) {
   _sections.clear();
   _skipped = 0;
-  if (!valid_utf8(text)) return Status::unreadable;
+  _skipped_names.clear();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int parsed = 0;
+  int number = 0;
   std::string section;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -337,11 +344,13 @@ ConfigFile::Status ConfigFile::parse(std::string_view text) {
     if (nl == std::string_view::npos) nl = text.size();
     std::string_view line = trim(text.substr(pos, nl - pos));
     pos = nl + 1;
+    ++number;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    const std::string where = "ligne " + std::to_string(number);
     if (line.front() == '[') {
       std::string_view name = line.back() == ']' ? trim(line.substr(1, line.size() - 2)) : "";
       if (!valid_name(name)) {
-        ++_skipped;
+        _skip(where);
         section.clear();  // keys under a broken header belong nowhere
         continue;
       }
@@ -351,10 +360,13 @@ ConfigFile::Status ConfigFile::parse(std::string_view text) {
     }
     size_t eq = line.find('=');
     std::string_view key = eq == std::string_view::npos ? "" : trim(line.substr(0, eq));
+    const bool named = valid_name(key) && !section.empty();
     std::optional<json> v;
-    if (valid_name(key) && !section.empty()) v = decode(line.substr(eq + 1));
+    // A byte that is not UTF-8 (a name saved in Latin-1 by another editor)
+    // costs the line that holds it, like any other bad value.
+    if (named && valid_utf8(line)) v = decode(line.substr(eq + 1));
     if (!v) {
-      ++_skipped;
+      _skip(named ? section + "." + std::string(key) : where);
       continue;
     }
     set_value(section, key, std::move(*v));
@@ -365,19 +377,18 @@ ConfigFile::Status ConfigFile::parse(std::string_view text) {
 }
 
 ConfigFile::Status ConfigFile::load(const QString& path) {
-  QFile file(path);
-  if (!file.exists()) {
-    _sections.clear();
-    _skipped = 0;
-    return Status::missing;
+  _sections.clear();
+  _skipped = 0;
+  _skipped_names.clear();
+  BoundedFile::Read file = BoundedFile::read(path, MAX_FILE_BYTES);
+  switch (file.status) {
+    case BoundedFile::Status::missing: return Status::missing;
+    case BoundedFile::Status::not_regular: return Status::not_regular;
+    case BoundedFile::Status::too_large: return Status::too_large;
+    case BoundedFile::Status::unreadable: return Status::unreadable;
+    case BoundedFile::Status::ok: break;
   }
-  if (!file.open(QIODevice::ReadOnly)) {
-    _sections.clear();
-    _skipped = 0;
-    return Status::unreadable;
-  }
-  QByteArray bytes = file.readAll();
-  return parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return parse(std::string_view(file.bytes.constData(), static_cast<size_t>(file.bytes.size())));
 }
 
 ConfigFile::Section* ConfigFile::find_section(std::string_view name) {
@@ -429,7 +440,16 @@ std::string ConfigFile::text() const {
   return out;
 }
 
+bool ConfigFile::writable_target(const QString& path) {
+  QFileInfo info(path);
+  // QSaveFile follows a link and renames its temporary file over the
+  // link's target: over /dev/null, that replaces the device itself.
+  if (info.isSymLink()) return QFileInfo(info.symLinkTarget()).isFile();
+  return !info.exists() || info.isFile();
+}
+
 bool ConfigFile::save(const QString& path) const {
+  if (!writable_target(path)) return false;
   // QSaveFile writes a temporary file beside the target and renames it on
   // commit, so a crash mid-write leaves the previous file whole.
   QSaveFile file(path);

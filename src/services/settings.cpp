@@ -6,10 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QKeyEvent>
 
 #include "core/json_number.h"
 #include "core/loc.h"
+#include "services/bounded_file.h"
+#include "services/cached_cosmetics.h"
 #include "services/config_file.h"
 #include "services/lobby.h"
 #include "services/services.h"
@@ -38,7 +42,9 @@ bool is_lang(const QString& lang) {
 class FieldReader {
  public:
   FieldReader(const ConfigFile& cfg) : _cfg(cfg) {}
-  int fallbacks() const { return _fallbacks; }
+  int fallbacks() const { return int(_names.size()); }
+  // "section.key" of every value that fell back.
+  const std::vector<std::string>& names() const { return _names; }
 
   std::optional<json> raw(const char* section, const char* key) { return _cfg.value(section, key); }
 
@@ -51,9 +57,9 @@ class FieldReader {
       bool ok = false;
       double d = QString::fromStdString(v->get<std::string>()).toDouble(&ok);
       if (ok && std::isfinite(d)) field = std::clamp(d, lo, hi);
-      else ++_fallbacks;
+      else fallback(section, key);
     } else {
-      ++_fallbacks;
+      fallback(section, key);
     }
   }
 
@@ -62,14 +68,14 @@ class FieldReader {
     if (!v) return;
     if (v->is_boolean()) field = v->get<bool>();
     else if (v->is_number_integer()) field = v->get<int64_t>() != 0;
-    else ++_fallbacks;
+    else fallback(section, key);
   }
 
   void integer(const char* section, const char* key, int& field) {
     auto v = raw(section, key);
     if (!v) return;
     if (auto n = JsonNumber::to_int(*v)) field = *n;
-    else ++_fallbacks;
+    else fallback(section, key);
   }
 
   void text(const char* section, const char* key, QString& field, bool convert = false) {
@@ -77,21 +83,21 @@ class FieldReader {
     if (!v) return;
     if (v->is_string()) field = QString::fromStdString(v->get<std::string>());
     else if (convert && (v->is_number() || v->is_boolean())) field = QString::fromStdString(v->dump());
-    else ++_fallbacks;
+    else fallback(section, key);
   }
 
   void int_list(const char* section, const char* key, std::vector<int>& field) {
     auto v = raw(section, key);
     if (!v) return;
     if (!v->is_array()) {
-      ++_fallbacks;
+      fallback(section, key);
       field.clear();
       return;
     }
     field.clear();
     for (const auto& e : *v) {
       if (auto n = JsonNumber::to_int(e)) field.push_back(*n);
-      else ++_fallbacks;
+      else fallback(section, key);
     }
   }
 
@@ -100,15 +106,28 @@ class FieldReader {
     if (!v) return;
     if (v->is_object()) field = *v;
     else {
-      ++_fallbacks;
+      fallback(section, key);
       field = json::object();
     }
   }
 
  private:
+  void fallback(const char* section, const char* key) {
+    _names.push_back(std::string(section) + "." + key);
+  }
+
   const ConfigFile& _cfg;
-  int _fallbacks = 0;
+  std::vector<std::string> _names;
 };
+
+// The names of the bad values for the log line, the first few only.
+QString listed(const std::vector<std::string>& names) {
+  constexpr size_t SHOWN = 12;
+  QStringList out;
+  for (size_t i = 0; i < names.size() && i < SHOWN; ++i) out << QString::fromStdString(names[i]);
+  if (names.size() > SHOWN) out << QString("... (+%1)").arg(names.size() - SHOWN);
+  return out.join(", ");
+}
 
 json to_json(const QString& s) { return json(s.toStdString()); }
 
@@ -141,7 +160,7 @@ void Settings::start() {
   _keys.reset();
   for (const auto& r : REBINDABLE) keybinds[r.action] = r.default_code;
   load_settings();
-  if (_flags.name_given) player_name = _flags.name;
+  if (_flags.name_given) player_name = bounded_name(_flags.name);
   if (_flags.server_given) server_address = _flags.server;
   if (_flags.port_given) server_port = _flags.port;
 }
@@ -151,14 +170,37 @@ void Settings::start() {
 void Settings::load_settings() {
   ConfigFile cfg;
   ConfigFile::Status status = cfg.load(SAVE_PATH);
+  const bool link = QFileInfo(SAVE_PATH).isSymLink();
   if (status == ConfigFile::Status::missing) {
     _load_status = "missing";
     return;
   }
-  if (status == ConfigFile::Status::unreadable) {
+  if (status == ConfigFile::Status::not_regular) {
+    // A FIFO, a device or a directory: never read (a FIFO would block the
+    // start), never written over.
     _load_status = "unreadable";
-    log_line(QString("fichier illisible, réglages par défaut : %1").arg(SAVE_PATH));
-    _keep_bad_copy();
+    _save_blocked = true;
+    log_line(QString("pas un fichier ordinaire, réglages par défaut non enregistrés : %1")
+                 .arg(SAVE_PATH));
+    return;
+  }
+  if (status == ConfigFile::Status::unreadable || status == ConfigFile::Status::too_large) {
+    _load_status = "unreadable";
+    if (link) {
+      // The player pointed the file somewhere; what is there is not
+      // settings, so it is left as it is.
+      _save_blocked = true;
+      log_line(QString("le lien %1 mène à un fichier qui n'est pas un fichier de réglages : "
+                       "réglages par défaut, non enregistrés")
+                   .arg(SAVE_PATH));
+      return;
+    }
+    log_line(QString(status == ConfigFile::Status::too_large
+                         ? "fichier trop grand (plus de %1 octets), réglages par défaut : %2"
+                         : "fichier illisible, réglages par défaut : %2")
+                 .arg(ConfigFile::MAX_FILE_BYTES)
+                 .arg(SAVE_PATH));
+    _keep_bad_copy(status == ConfigFile::Status::too_large);
     return;
   }
   FieldReader r(cfg);
@@ -185,6 +227,7 @@ void Settings::load_settings() {
     keybinds[k.action] = code > 0 ? code : k.default_code;
   }
   r.text("profile", "name", player_name);
+  player_name = bounded_name(player_name);
   r.integer("profile", "avatar", avatar);
   r.text("profile", "token", account_token);
   r.integer("profile", "ai_wins", local_ai_wins);
@@ -193,6 +236,7 @@ void Settings::load_settings() {
   r.integer("profile", "inferno_best", inferno_best);
   r.text("profile", "last_seen_patch", last_seen_patch);
   r.dictionary("profile", "cosmetics", cosmetics_cache);
+  cosmetics_cache = CachedCosmetics::bounded(cosmetics_cache);
   r.text("online", "address", server_address);
   r.integer("online", "port", server_port);
   bool migrated = false;
@@ -207,18 +251,56 @@ void Settings::load_settings() {
   bool damaged = status == ConfigFile::Status::damaged || r.fallbacks() > 0;
   _load_status = damaged ? "damaged" : "ok";
   if (damaged) {
-    log_line(QString("%1 valeur(s) illisible(s) remplacée(s) par défaut dans %2")
-                 .arg(cfg.skipped_lines() + r.fallbacks())
-                 .arg(SAVE_PATH));
-    _keep_bad_copy();
+    std::vector<std::string> names = cfg.skipped_names();
+    names.insert(names.end(), r.names().begin(), r.names().end());
+    log_line(QString("%1 valeur(s) illisible(s) remplacée(s) par défaut dans %2 : %3")
+                 .arg(names.size())
+                 .arg(SAVE_PATH)
+                 .arg(listed(names)));
+    _keep_bad_copy(false);
   }
 }
 
-void Settings::_keep_bad_copy() {
+QString Settings::bounded_name(const QString& name) {
+  if (name.size() <= MAX_NAME_CHARS) return name;
+  QString out;
+  int chars = 0;
+  for (qsizetype i = 0; i < name.size() && chars < MAX_NAME_CHARS; ++i, ++chars) {
+    out += name[i];
+    if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+      out += name[++i];
+  }
+  return out;
+}
+
+QString Settings::bad_copy_path(int n) const {
+  return SAVE_PATH + ".bad" + (n == 0 ? QString() : QString(".%1").arg(n));
+}
+
+void Settings::_keep_bad_copy(bool move) {
   if (verifier_mode()) return;  // a verifier run writes nothing
-  QString bad = SAVE_PATH + ".bad";
-  QFile::remove(bad);
-  if (QFile::copy(SAVE_PATH, bad)) {
+  // The earliest copies are kept: the first holds the file as it was before
+  // the game first rewrote it. A copy that is already there is not made
+  // twice (a start that does not save reads the same damaged file again).
+  QByteArray current = move ? QByteArray() : BoundedFile::read(SAVE_PATH, ConfigFile::MAX_FILE_BYTES).bytes;
+  QString bad;
+  for (int n = 0; n < MAX_BAD_COPIES && bad.isEmpty(); ++n) {
+    QString candidate = bad_copy_path(n);
+    BoundedFile::Read old = BoundedFile::read(candidate, ConfigFile::MAX_FILE_BYTES);
+    if (old.status == BoundedFile::Status::missing) {
+      bad = candidate;
+    } else if (!move && old.status == BoundedFile::Status::ok && old.bytes == current) {
+      log_line(QString("copie du fichier d'origine déjà gardée dans %1").arg(candidate));
+      return;
+    }
+  }
+  if (bad.isEmpty()) {  // every place is taken: the newest copy gives way
+    bad = bad_copy_path(MAX_BAD_COPIES - 1);
+    QFile::remove(bad);
+  }
+  // Too large a file is moved aside rather than copied.
+  bool kept = move ? QFile::rename(SAVE_PATH, bad) : QFile::copy(SAVE_PATH, bad);
+  if (kept) {
     QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     log_line(QString("copie du fichier d'origine gardée dans %1").arg(bad));
   } else {
@@ -228,6 +310,7 @@ void Settings::_keep_bad_copy() {
 
 void Settings::save_settings() {
   if (verifier_mode()) return;
+  if (_save_blocked) return;  // logged once, at load
   ConfigFile cfg;
   for (const char* bus : BUS_NAMES) cfg.set_value("audio", bus, volumes[bus]);
   cfg.set_value("display", "fullscreen", fullscreen);
@@ -251,7 +334,7 @@ void Settings::save_settings() {
   cfg.set_value("profile", "ai_beaten", ai_beaten);
   cfg.set_value("profile", "inferno_best", inferno_best);
   cfg.set_value("profile", "last_seen_patch", to_json(last_seen_patch));
-  cfg.set_value("profile", "cosmetics", cosmetics_cache.is_object() ? cosmetics_cache : json::object());
+  cfg.set_value("profile", "cosmetics", CachedCosmetics::bounded(cosmetics_cache));
   cfg.set_value("online", "address", to_json(server_address));
   cfg.set_value("online", "port", server_port);
   cfg.set_value("online", "migrated_official", true);
@@ -371,7 +454,7 @@ QString Settings::key_label(const std::string& action) const {
 }
 
 void Settings::set_profile(const QString& new_name, int new_avatar) {
-  player_name = new_name.trimmed();
+  player_name = bounded_name(new_name.trimmed());
   avatar = clamp_avatar(new_avatar);
   save_settings();
   emit settings_changed();

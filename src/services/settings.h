@@ -157,6 +157,15 @@ class Settings : public QObject {
   static double round_zoom(double value);
   static QString safe_profile_name(const QString& name);
   static int clamp_avatar(int avatar);
+  // Longest player name, in characters, as the profile rules allow.
+  static constexpr int MAX_NAME_CHARS = 16;
+  // A name cut to MAX_NAME_CHARS characters (never inside a surrogate
+  // pair), so a huge name in the file or on the command line costs nothing.
+  static QString bounded_name(const QString& name);
+  // Copies kept of damaged files: SAVE_PATH + ".bad", ".bad.1", ...
+  static constexpr int MAX_BAD_COPIES = 5;
+  // The path of copy n (0: ".bad").
+  QString bad_copy_path(int n) const;
   static bool bus_muted(double volume);
   static double bus_gain_db(double volume);
   // Step 4 of the zoom: the window for a wanted zoom within a usable area.
@@ -165,8 +174,12 @@ class Settings : public QObject {
 
   // How the last load went: "missing", "ok", "damaged" (some values fell
   // back) or "unreadable" (defaults used). A damaged or unreadable file was
-  // copied to SAVE_PATH + ".bad" before anything was saved over it.
+  // copied to the first free of ".bad", ".bad.1", ... before anything was
+  // saved over it (a file too large to read is moved there instead).
   QString load_status() const { return _load_status; }
+  // True when the file is never written in this run: it is not a regular
+  // file (a FIFO, a device), or a link to something that is not settings.
+  bool save_blocked() const { return _save_blocked; }
 
  signals:
   void settings_changed();
@@ -181,7 +194,8 @@ class Settings : public QObject {
   void _apply_display();
   void _apply_keys();
   void _apply_zoom(bool may_resize);
-  void _keep_bad_copy();
+  // move: rename the file instead of copying it.
+  void _keep_bad_copy(bool move);
 
   CommandLine _flags;
   QString _data_dir;
@@ -190,6 +204,7 @@ class Settings : public QObject {
   TimeScale* _clock = nullptr;
   QString _load_status = "missing";
   bool _bad_copy_pending = false;
+  bool _save_blocked = false;
 };
 
 }  // namespace quorne

@@ -1,11 +1,11 @@
 #include "services/update_trust_record.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
+#include "services/bounded_file.h"
 #include "services/update_manifest.h"
 
 namespace quorne {
@@ -22,9 +22,12 @@ UpdateTrustRecord::UpdateTrustRecord(QString update_dir) : _dir(std::move(update
 QString UpdateTrustRecord::path() const { return QDir(_dir).filePath(FILE_NAME); }
 
 QString UpdateTrustRecord::highest() const {
-  QFile file(path());
-  if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_RECORD_BYTES) return {};
-  std::optional<nlohmann::json> j = UpdateManifest::parse(file.readAll().toStdString());
+  // Read only as a regular file and to its bound: a FIFO or /dev/zero put
+  // in its place would otherwise hold the check (and the boot screen) for
+  // ever once a signed manifest arrives.
+  BoundedFile::Read file = BoundedFile::read(path(), MAX_RECORD_BYTES);
+  if (file.status != BoundedFile::Status::ok) return {};
+  std::optional<nlohmann::json> j = UpdateManifest::parse(file.bytes.toStdString());
   if (!j) return {};
   std::string v = UpdateManifest::version_of(*j);
   return UpdateManifest::is_version(v) ? QString::fromStdString(v) : QString();

@@ -150,7 +150,8 @@ TEST(ConfigFileReading, FilesThatCannotBeReadAtAll) {
       {"empty file", "", ConfigFile::Status::ok},
       {"comments only", "; nothing\n# here\n", ConfigFile::Status::ok},
       {"byte order mark", "\xEF\xBB\xBF[a]\nk=1\n", ConfigFile::Status::ok},
-      {"not UTF-8", "[a]\nk=\"\xFF\xFE\"\n", ConfigFile::Status::unreadable},
+      // A byte that is not UTF-8 costs only its line.
+      {"not UTF-8", "[a]\nk=\"\xFF\xFE\"\n", ConfigFile::Status::damaged},
       {"no line parses", "garbage\nmore garbage\n", ConfigFile::Status::unreadable},
       {"key before any section", "k=1\n", ConfigFile::Status::unreadable},
   };

@@ -157,8 +157,8 @@ TEST_F(SettingsTest, ReadingRulesColumnByColumn) {
        [](Settings& s) { return s.server_address == "127.0.0.1" && s.server_port == 9000; }, "ok"},
       {"another server stays", "[online]\naddress=\"10.1.2.3\"\nport=7000\n",
        [](Settings& s) { return s.server_address == "10.1.2.3" && s.server_port == 7000; }, "ok"},
-      {"not UTF-8 gives the defaults", "[profile]\nname=\"\xC3\x28\"\navatar=5\n",
-       [](Settings& s) { return s.avatar == 1; }, "unreadable"},
+      {"not UTF-8 costs only its value", "[profile]\nname=\"\xC3\x28\"\navatar=5\n",
+       [](Settings& s) { return s.avatar == 5 && s.player_name.isEmpty(); }, "damaged"},
   };
   for (const auto& c : cases) {
     QFile::remove(file());
