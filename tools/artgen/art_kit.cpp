@@ -1,7 +1,5 @@
 #include "art_kit.h"
 
-#include <QFont>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
@@ -9,17 +7,19 @@
 #include <vector>
 #include <cmath>
 
+#include "icon_set.h"
+
 namespace quorne {
 
 namespace {
-QString g_emblem_family;
+const IconSet* g_icons = nullptr;
 }
 
-bool ArtKit::load_emblem_font(const QString& path) {
-  int id = QFontDatabase::addApplicationFont(path);
-  if (id < 0) return false;
-  g_emblem_family = QFontDatabase::applicationFontFamilies(id).value(0);
-  return !g_emblem_family.isEmpty();
+void ArtKit::use_icons(const IconSet* icons) { g_icons = icons; }
+
+QImage ArtKit::icon(const QString& name, QSizeF box, QColor body, QColor light) {
+  if (!g_icons) return QImage();
+  return icon_sprite(g_icons->silhouette(name, 512), box, body, light);
 }
 
 uint64_t ArtKit::hash(const QString& text) {
@@ -45,56 +45,6 @@ QColor ArtKit::mix(QColor a, QColor b, double t) {
   t = std::clamp(t, 0.0, 1.0);
   return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                           a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-namespace {
-
-// The glyphs drawn large on a transparent image, cropped to their ink.
-QImage render_glyphs(const QString& glyphs) {
-  const int size = 400;
-  QImage img(size * 2, size, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  QFont f(g_emblem_family);
-  f.setPixelSize(136);  // the font's native bitmap size: no resampling here
-  p.setFont(f);
-  p.drawText(img.rect(), Qt::AlignCenter, glyphs);
-  p.end();
-  QRect ink;
-  for (int y = 0; y < img.height(); ++y) {
-    auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x)
-      if (qAlpha(row[x]) > 24) ink |= QRect(x, y, 1, 1);
-  }
-  return ink.isEmpty() ? QImage() : img.copy(ink);
-}
-
-}  // namespace
-
-QImage ArtKit::emblem(const QString& glyphs, QSizeF box, QColor tint, double amount, QColor outline) {
-  QImage ink = render_glyphs(glyphs);
-  if (ink.isNull()) return ink;
-  QSize fit = ink.size().scaled(box.toSize() - QSize(2, 2), Qt::KeepAspectRatio);
-  QImage small = ink.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                     .convertToFormat(QImage::Format_ARGB32);
-  // Hard alpha: a sprite has opaque pixels or none.
-  QImage out(small.width() + 2, small.height() + 2, QImage::Format_ARGB32);
-  out.fill(Qt::transparent);
-  auto solid = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < small.width() && y < small.height() && qAlpha(small.pixel(x, y)) >= 110;
-  };
-  for (int y = -1; y <= small.height(); ++y)
-    for (int x = -1; x <= small.width(); ++x) {
-      if (solid(x, y)) {
-        QColor c = QColor::fromRgba(small.pixel(x, y));
-        c.setAlpha(255);
-        if (amount > 0) c = mix(c, tint, amount);
-        out.setPixelColor(x + 1, y + 1, c);
-      } else if (solid(x - 1, y) || solid(x + 1, y) || solid(x, y - 1) || solid(x, y + 1)) {
-        out.setPixelColor(x + 1, y + 1, outline);
-      }
-    }
-  return out;
 }
 
 namespace {

@@ -9,15 +9,22 @@
 class QPainter;
 
 namespace quorne {
+class IconSet;
+}
+
+namespace quorne {
 
 // Drawing helpers shared by every painter of the generator: a seeded noise
-// source, emoji emblems turned into outlined pixel-art sprites, lighting,
+// source, icon silhouettes turned into lit, outlined pixel-art sprites, lighting,
 // grain and the final nearest-neighbour enlargement. Everything is
 // deterministic for a given seed, so a rerun reproduces the same files.
 class ArtKit {
  public:
-  // Loads the emblem font (Debian's Noto Color Emoji); false when missing.
-  static bool load_emblem_font(const QString& path);
+  // The icon set every painter draws its emblems from (kept, not owned).
+  static void use_icons(const IconSet* icons);
+  // The named icon of that set as a sprite (icon_sprite) fitted into the
+  // box; a null image when the set lacks it.
+  static QImage icon(const QString& name, QSizeF box, QColor body, QColor light);
 
   // 64-bit FNV-1a of a text, used to seed per-picture randomness.
   static uint64_t hash(const QString& text);
@@ -26,13 +33,6 @@ class ArtKit {
   // Uniform in [0, 1).
   double real();
   double range(double a, double b) { return a + (b - a) * real(); }
-
-  // An emblem: the glyph sequence drawn, cropped to its ink, fitted into a
-  // box of the given size, with hard alpha and a one-pixel dark outline, so
-  // that it sits in the pixel-art scenes like a sprite. Tint mixes every
-  // pixel towards a colour by amount (0 = none).
-  static QImage emblem(const QString& glyphs, QSizeF box, QColor tint = QColor(), double amount = 0.0,
-                       QColor outline = QColor(0x1a, 0x12, 0x20));
 
   // A silhouette (white on transparency, as IconSet draws it) turned into a
   // pixel-art sprite fitted into the box: solid pixels in four tones of the

@@ -56,9 +56,9 @@ QImage BackgroundPainter::menu() {
   QPainter p(&img);
   // A camp fire in the foreground to the right, where the title does not sit.
   ArtKit::glow(p, QPointF(W * 0.74, H * 0.88), W * 0.22, QColor(0xff, 0x90, 0x30), 150);
-  QImage flame = ArtKit::emblem(QString::fromUtf8("🔥"), QSizeF(30, 30));
+  QImage flame = ArtKit::icon("campfire", QSizeF(30, 30), QColor(0xff, 0x90, 0x30), QColor(0xff, 0xd0, 0x70));
   ArtKit::draw_centered(p, flame, QPointF(W * 0.74, H * 0.85));
-  QImage banner = ArtKit::emblem(QString::fromUtf8("🚩"), QSizeF(18, 18));
+  QImage banner = ArtKit::icon("flying-flag", QSizeF(18, 18), QColor(0xc8, 0x3c, 0x3c), QColor(0xf2, 0xc1, 0x4e));
   ArtKit::draw_centered(p, banner, QPointF(W * 0.5 + 2, H * 0.33));
   p.end();
   return finish(img, rng, 0.5);
@@ -71,7 +71,8 @@ QImage BackgroundPainter::gallery() {
   QPainter p(&img);
   for (double x : {0.12, 0.88}) {  // two candles on the sides
     ArtKit::glow(p, QPointF(W * x, H * 0.5), W * 0.14, QColor(0xff, 0xb0, 0x40), 150);
-    ArtKit::draw_centered(p, ArtKit::emblem(QString::fromUtf8("🕯️"), QSizeF(24, 24)), QPointF(W * x, H * 0.55));
+    ArtKit::draw_centered(p, ArtKit::icon("candle-light", QSizeF(24, 24), QColor(0xf4, 0xec, 0xd4), QColor(0xff, 0xb0, 0x40)),
+                          QPointF(W * x, H * 0.55));
   }
   p.end();
   return finish(img, rng, 0.55);
@@ -88,7 +89,7 @@ QImage BackgroundPainter::board(const QString& seed, const QString& scene, QColo
   const QPointF spots[2] = {QPointF(W * 0.095, H * 0.52), QPointF(W * 0.905, H * 0.86)};
   for (int i = 0; i < std::min<int>(2, props.size()); ++i) {
     ArtKit::glow(p, spots[i], 30, accent, 90);
-    QImage prop = ArtKit::emblem(props[i], QSizeF(34, 34));
+    QImage prop = ArtKit::icon(props[i], QSizeF(34, 34), trim, accent);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 80));
     p.drawEllipse(spots[i] + QPointF(0, prop.height() / 2.0), 14, 3);

@@ -17,7 +17,7 @@ class BackgroundPainter {
   static QImage menu();
   static QImage gallery();
   // A battle board: a scene under a play mat; used by the cosmetic boards too.
-  // props are up to two glyphs set beside the mat, where the battle
+  // props are up to two icon names set beside the mat, where the battle
   // screen's heroes and right column leave the board visible.
   static QImage board(const QString& seed, const QString& scene, QColor accent, QColor mat, QColor trim,
                       const QStringList& props = {});

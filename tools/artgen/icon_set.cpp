@@ -28,7 +28,10 @@ bool IconSet::load(const QString& json_path) {
 
 QImage IconSet::silhouette(const QString& name, int side) const {
   const auto it = _bodies.find(name);
-  if (it == _bodies.end()) return QImage();
+  if (it == _bodies.end()) {
+    if (!_missing.contains(name)) _missing << name;
+    return QImage();
+  }
   // The bodies fill with "currentColor", which the SVG's color sets.
   const QString svg = QString("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %1\" color=\"#ffffff\">%2</svg>")
                           .arg(_grid)

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace quorne {
 
@@ -16,12 +17,15 @@ class IconSet {
   int count() const { return int(_bodies.size()); }
 
   // The icon drawn opaque white on transparency at side x side pixels,
-  // cropped to its ink; a null image for an unknown name.
+  // cropped to its ink; a null image for an unknown name, which is noted.
   QImage silhouette(const QString& name, int side) const;
+  // The unknown names asked for so far (a renamed or mistyped icon).
+  QStringList missing() const { return _missing; }
 
  private:
   QHash<QString, QString> _bodies;  // icon name -> SVG body (path elements)
   int _grid = 512;
+  mutable QStringList _missing;
 };
 
 }  // namespace quorne

@@ -27,8 +27,6 @@ using namespace quorne;
 
 namespace {
 
-const char* EMBLEM_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-
 bool save(const QImage& img, const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   if (!ArtKit::quantize(img).save(path, "PNG", 9)) {
@@ -54,20 +52,17 @@ int main(int argc, char** argv) {
     else if (args[i] == "--compare" && i + 2 < args.size()) compare_old = args[++i], compare_sheet = args[++i];
   }
   auto want = [&](const char* group) { return only.isEmpty() || only == group; };
-  // The backgrounds and cosmetics still take a few emblems from the emoji font.
-  if ((want("bg") || want("cosmetics")) && !ArtKit::load_emblem_font(EMBLEM_FONT)) {
-    std::printf("[artgen] emblem font missing: %s (Debian package fonts-noto-color-emoji)\n", EMBLEM_FONT);
-    return 1;
-  }
+  // Every emblem of every group is a Game Icons silhouette.
   IconSet icons;
-  if ((want("art") || want("avatars") || want("ui") || !sheet.isEmpty()) && !icons.load(icons_file)) {
+  if (!icons.load(icons_file)) {
     std::printf("[artgen] give --icons with icons.json of @iconify-json/game-icons (scripts/gen-art fetches it)\n");
     return 1;
   }
-  if (const QStringList missing = CardArtPainter::missing_icons(icons); icons.count() && !missing.isEmpty()) {
+  if (const QStringList missing = CardArtPainter::missing_icons(icons); !missing.isEmpty()) {
     std::printf("[artgen] the icon set lacks: %s\n", qPrintable(missing.join(", ")));
     return 1;
   }
+  ArtKit::use_icons(&icons);
   bool ok = true;
   int written = 0;
   // Card art and portraits: 128 pixels of pixel art, enlarged twice, so the
@@ -96,6 +91,10 @@ int main(int argc, char** argv) {
     ok &= save(ContactSheet::render_battle(assets), QString(sheet).replace(".png", "_battle.png"));
   }
   if (!compare_sheet.isEmpty()) ok &= save(ContactSheet::render_compare(compare_old, assets), compare_sheet);
+  if (!icons.missing().isEmpty()) {
+    std::printf("[artgen] the icon set lacks: %s\n", qPrintable(icons.missing().join(", ")));
+    ok = false;
+  }
   std::printf("[artgen] %d pictures written to %s\n", written, qPrintable(assets));
   return ok ? 0 : 1;
 }

@@ -192,7 +192,7 @@ QImage UiPainter::card_frame(bool minion) {
   return img;
 }
 
-QImage UiPainter::card_back(const QString& seed, QColor base, QColor trim, const QString& glyphs) {
+QImage UiPainter::card_back(const QString& seed, QColor base, QColor trim, const QString& icon) {
   const int k = 2;
   QImage img(160 * k, 224 * k, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
@@ -244,7 +244,7 @@ QImage UiPainter::card_back(const QString& seed, QColor base, QColor trim, const
   p.setPen(QPen(trim.darker(130), 1));
   p.drawEllipse(c, 29, 29);
   p.end();
-  if (glyphs.isEmpty()) {
+  if (icon.isEmpty()) {
     // The game's monogram, a big pixel-font "Q" with an outline.
     QPainter q(&img);
     q.setRenderHint(QPainter::Antialiasing, false);
@@ -258,7 +258,7 @@ QImage UiPainter::card_back(const QString& seed, QColor base, QColor trim, const
     q.drawPath(path);
     q.fillPath(path, trim);
   } else {
-    QImage e = ArtKit::emblem(glyphs, QSizeF(44, 44));
+    QImage e = ArtKit::icon(icon, QSizeF(44, 44), trim, trim.lighter(130));
     QPainter q(&img);
     ArtKit::draw_centered(q, ArtKit::enlarge(e, k), c * k);
   }

@@ -18,8 +18,8 @@ class UiPainter {
   static std::vector<std::pair<QString, QImage>> all(const IconSet& icons);
 
   // A card back of 160x224 drawn at 2x: a lattice in base and trim colours
-  // with a medallion; the medallion holds the glyphs, or a drawn "Q".
-  static QImage card_back(const QString& seed, QColor base, QColor trim, const QString& glyphs);
+  // with a medallion; the medallion holds the named icon, or a drawn "Q".
+  static QImage card_back(const QString& seed, QColor base, QColor trim, const QString& icon);
 
   // Logical rectangle of the art window of the card frames (in 160x224).
   static QRect art_window() { return QRect(8, 28, 144, 112); }
