@@ -30,7 +30,7 @@ const QColor STEEL(0xb4, 0xc0, 0xcc), IRON(0x70, 0x78, 0x88), WOOD(0xa0, 0x6c, 0
 const std::vector<ArtRecipe>& CardArtPainter::cards() {
   static const std::vector<ArtRecipe> list = {
       // Minions.
-      {"ecuyer", "field", GOLD, "swordman", STEEL, "plain-dagger", STEEL},
+      {"ecuyer", "field", GOLD, "swordman", BLUE, "plain-dagger", STEEL},
       {"archer", "castle", GOLD, "archer", GREEN, "archery-target", RED},
       {"milicien", "field", HOLY, "farmer", WOOD, "pitchfork", IRON},
       {"loup", "forest", FROST, "wolf-head", FUR},
@@ -77,7 +77,7 @@ const std::vector<ArtRecipe>& CardArtPainter::cards() {
       {"pacte_tombes", "arcane", DEATH, "tombstone", STONE, "bleeding-heart", CRIMSON},
       {"grimoire", "arcane", ARCANE, "evil-book", VIOLET, "sparkles", IVORY},
       {"pluie_fleches", "arcane", GOLD, "arrow-cluster", WOOD},
-      {"renforts", "arcane", GOLD, "swordman", STEEL, "", QColor(), 2},
+      {"renforts", "arcane", GOLD, "swordman", BLUE, "", QColor(), 2},
       {"lumiere", "arcane", HOLY, "sunbeams", GILT},
       {"purification", "arcane", FROST, "peace-dove", IVORY, "holy-water", ICE},
       {"sabotage", "arcane", FIRE, "bolt-bomb", IRON},
