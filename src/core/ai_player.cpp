@@ -191,6 +191,12 @@ Bonus AIPlayer::challenger_bonus(int ai_index) {
   return b;
 }
 
+Bonus AIPlayer::level_bonus(int level, int ai_index) {
+  if (level == 3) return challenger_bonus(ai_index);
+  if (level == 4) return inferno_bonus(ai_index);
+  return {};
+}
+
 Bonus AIPlayer::inferno_bonus(int ai_index) {
   Bonus b;
   b.present = true;

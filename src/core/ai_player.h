@@ -45,6 +45,10 @@ class AIPlayer {
   // {player, health 5, cards 1} and {player, health 0, cards 1, inferno}.
   static Bonus challenger_bonus(int ai_index);
   static Bonus inferno_bonus(int ai_index);
+  // The bonus a level gives the computer's seat: Challenger's at 3,
+  // Inferno's at 4, none below. The battle screen sets its match up with
+  // it and the verifier checks a reported match against it.
+  static Bonus level_bonus(int level, int ai_index);
   // "Apprenti", "Chevalier", "Seigneur de guerre", "Challenger", "Inferno"
   // (French; callers translate them when shown). "" outside 0..4.
   static std::string_view level_name(int level);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ai_player.h"
+#include "core/computer_turn.h"
 #include "core/json_number.h"
 
 namespace quorne {
@@ -73,15 +74,9 @@ json MatchVerifier::failure(std::string error) {
   return json{{"ok", false}, {"error", std::move(error)}};
 }
 
-Bonus MatchVerifier::level_bonus(int difficulty, int ai) {
-  if (difficulty == 3) return AIPlayer::challenger_bonus(ai);
-  if (difficulty == 4) return AIPlayer::inferno_bonus(ai);
-  return {};
-}
-
 bool MatchVerifier::bonus_fits_level(const Bonus& bonus, int difficulty, int ai) {
   if (difficulty < 3) return bonus.health == 0 && bonus.cards == 0 && !bonus.inferno;
-  Bonus want = level_bonus(difficulty, ai);
+  Bonus want = AIPlayer::level_bonus(difficulty, ai);
   return bonus.player == want.player && bonus.health == want.health &&
          bonus.cards == want.cards && bonus.inferno == want.inferno;
 }
@@ -109,7 +104,7 @@ json MatchVerifier::_success(json&& actions) const {
 json MatchVerifier::verify_ai(const VerifierJob& job) {
   if (!bonus_fits_level(job.bonus, job.difficulty, job.ai)) return failure("fichier illisible");
   if (job.actions.size() > size_t(MAX_ACTIONS)) return failure("trop d'actions");
-  MatchVerifier v(job, level_bonus(job.difficulty, job.ai));
+  MatchVerifier v(job, AIPlayer::level_bonus(job.difficulty, job.ai));
   return v._run_ai(job);
 }
 
@@ -130,9 +125,8 @@ json MatchVerifier::_run_ai(const VerifierJob& job) {
     if (*p == job.ai) {
       if (act.type == ActionType::Concede) return failure("abandon attribué à l'IA");
       // Exactly the battle screen's call: once per computer action.
-      Action want = ai.next_action(_gs);
-      if (want.type == ActionType::End) want = Action::end_turn();
-      if (want.type != ActionType::EndTurn && act.type == ActionType::EndTurn) {
+      const Action want = ComputerTurn::move(ai.next_action(_gs));
+      if (ComputerTurn::ends_turn_after_refusal(want) && act.type == ActionType::EndTurn) {
         // The screen ends the turn in place of a move the rules refuse; the
         // record stands only if they refuse it here too.
         if (MatchCheck::apply_action(_gs, job.ai, want))

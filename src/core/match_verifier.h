@@ -19,8 +19,6 @@ class MatchVerifier {
 
   // {"ok": false, "error": text}.
   static nlohmann::json failure(std::string error);
-  // The bonus the level gives the computer's seat; empty below level 3.
-  static Bonus level_bonus(int difficulty, int ai);
   // True when the job's bonus is exactly the level's (below level 3: any
   // bonus that has no effect).
   static bool bonus_fits_level(const Bonus& bonus, int difficulty, int ai);

@@ -2,10 +2,12 @@
 // and the order in which it breaks ties.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ai_player.h"
+#include "core/computer_turn.h"
 #include "core/match_check.h"
 #include "match_fixture.h"
 
@@ -414,6 +416,61 @@ TEST(AIPolicy, Bonuses) {
   EXPECT_EQ(AIPlayer::level_name(5), "");
 }
 
+// The one rule the battle screen, the verifier and the tools share for the
+// bonus of a level: Challenger's at 3, Inferno's at 4 for the computer's
+// seat, nothing below (and nothing for an unknown level).
+TEST(AIPolicy, LevelBonusIsTheLevelsOwnForTheComputersSeat) {
+  const struct {
+    int level, seat;
+    Bonus want;
+  } cases[] = {
+      {0, 1, Bonus{}},
+      {1, 0, Bonus{}},
+      {2, 1, Bonus{}},
+      {3, 1, AIPlayer::challenger_bonus(1)},
+      {3, 0, AIPlayer::challenger_bonus(0)},
+      {4, 0, AIPlayer::inferno_bonus(0)},
+      {4, 1, AIPlayer::inferno_bonus(1)},
+      {5, 1, Bonus{}},
+      {-1, 1, Bonus{}},
+  };
+  for (const auto& c : cases) {
+    const Bonus got = AIPlayer::level_bonus(c.level, c.seat);
+    EXPECT_EQ(got, c.want) << "level " << c.level << ", seat " << c.seat;
+  }
+}
+
+// "end" is played as "end_turn"; a refused move is followed by one
+// "end_turn", a refused "end_turn" by nothing.
+TEST(AIPolicy, ComputerTurnPlaysEndAsEndTurnAndEndsTheTurnAfterARefusal) {
+  const struct {
+    const char* name;
+    Action answer;
+    std::vector<bool> verdicts;  // the rules' answers, in order
+    std::vector<Action> tried;
+    std::optional<Action> played;
+  } cases[] = {
+      {"accepted play", Action::play(12), {true}, {Action::play(12)}, Action::play(12)},
+      {"end", Action::end(), {true}, {Action::end_turn()}, Action::end_turn()},
+      {"refused attack", Action::attack_with(3, 1), {false, true}, {Action::attack_with(3, 1), Action::end_turn()},
+       Action::end_turn()},
+      {"refused end_turn", Action::end_turn(), {false}, {Action::end_turn()}, std::nullopt},
+      {"refused end", Action::end(), {false}, {Action::end_turn()}, std::nullopt},
+      {"refused play, refused end", Action::play(5), {false, false}, {Action::play(5), Action::end_turn()},
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::vector<Action> tried;
+    auto got = ComputerTurn::play(c.answer, [&](const Action& a) {
+      tried.push_back(a);
+      return tried.size() <= c.verdicts.size() && c.verdicts[tried.size() - 1];
+    });
+    EXPECT_EQ(tried, c.tried) << c.name;
+    EXPECT_EQ(got, c.played) << c.name;
+    EXPECT_EQ(ComputerTurn::move(c.answer), c.tried.front()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorne
 
@@ -438,7 +495,7 @@ TEST(AIPolicy, EveryAnswerIsAcceptedByTheRules) {
                     a.type == ActionType::Choose || a.type == ActionType::Keep ||
                     a.type == ActionType::End)
             << MatchCheck::action_text(a);
-        if (a.type == ActionType::End) a = Action::end_turn();
+        a = ComputerTurn::move(a);
         ASSERT_TRUE(MatchCheck::apply_action(gs, p, a))
             << "level " << level << ", match " << k << ", answer " << answers << ": "
             << MatchCheck::action_text(a);

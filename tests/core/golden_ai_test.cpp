@@ -10,12 +10,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "core/ai_player.h"
+#include "core/computer_turn.h"
 #include "core/match_check.h"
 
 namespace quorne {
@@ -47,11 +49,7 @@ std::string path_of(const Golden& g) {
   return std::string(QUORNE_SOURCE_DIR) + "/tests/data/golden/" + g.file;
 }
 
-Bonus bonus_of(const Golden& g) {
-  if (g.level == 3) return AIPlayer::challenger_bonus(g.ai);
-  if (g.level == 4) return AIPlayer::inferno_bonus(g.ai);
-  return {};
-}
+Bonus bonus_of(const Golden& g) { return AIPlayer::level_bonus(g.level, g.ai); }
 
 // The match as the battle screen plays it: the computer seeded with
 // ai_seed of the seed, one next_action per action, "end" applied as
@@ -65,13 +63,10 @@ json play(const Golden& g) {
   json actions = json::array();
   while (!gs.is_over() && actions.size() < size_t(MAX_ACTIONS)) {
     const int p = gs.current;
-    Action a = (p == g.ai ? ai : human).next_action(gs);
-    if (a.type == ActionType::End) a = Action::end_turn();
-    if (!MatchCheck::apply_action(gs, p, a)) {
-      a = Action::end_turn();
-      if (!MatchCheck::apply_action(gs, p, a)) break;
-    }
-    actions.push_back(MatchCheck::encode(p, a));
+    std::optional<Action> a = ComputerTurn::play((p == g.ai ? ai : human).next_action(gs),
+                                                 [&](const Action& x) { return MatchCheck::apply_action(gs, p, x); });
+    if (!a) break;
+    actions.push_back(MatchCheck::encode(p, *a));
   }
   return actions;
 }

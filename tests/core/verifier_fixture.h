@@ -3,11 +3,13 @@
 // the battle screen and the host's relay do, and write the job the server
 // would build from them together with the result the verifier must find.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "core/ai_player.h"
+#include "core/computer_turn.h"
 #include "core/match_check.h"
 
 namespace quorne::testing {
@@ -49,9 +51,7 @@ inline RecordedMatch play_ai_match(int64_t seed, int first, int ai_seat, int lev
                                    HumanPlay human = {}) {
   using nlohmann::json;
   const int me = 1 - ai_seat;
-  Bonus bonus = level == 3 ? AIPlayer::challenger_bonus(ai_seat)
-              : level == 4 ? AIPlayer::inferno_bonus(ai_seat)
-                           : Bonus{};
+  Bonus bonus = AIPlayer::level_bonus(level, ai_seat);
   GameState gs;
   gs.setup(first, seed, bonus);
   AIPlayer ai(ai_seat, level, MatchCheck::ai_seed(seed));
@@ -87,8 +87,7 @@ inline RecordedMatch play_ai_match(int64_t seed, int first, int ai_seat, int lev
     } else {
       a = (p == ai_seat ? ai : player).next_action(gs);
     }
-    if (a.type == ActionType::End) a = Action::end_turn();
-    if (!apply(p, a) && (a.type == ActionType::EndTurn || !apply(p, Action::end_turn()))) break;
+    if (!ComputerTurn::play(a, [&](const Action& x) { return apply(p, x); })) break;
   }
   json job = {{"seed", seed},   {"first", first},         {"ai", ai_seat},
               {"difficulty", level}, {"bonus", to_json(bonus)}, {"actions", actions}};
@@ -152,8 +151,7 @@ inline RecordedMatch play_pvp_match(int64_t seed, int first, RelayPlay relay = {
     if (p == 1 && relay.bogus_every > 0 && ++guest_decisions % relay.bogus_every == 0)
       apply(1, Action::play(99999));  // no such card: refused, and rightly so
     Action a = (p == 0 ? host : guest).next_action(gs);
-    if (a.type == ActionType::End) a = Action::end_turn();
-    if (!apply(p, a) && (a.type == ActionType::EndTurn || !apply(p, Action::end_turn()))) break;
+    if (!ComputerTurn::play(a, [&](const Action& x) { return apply(p, x); })) break;
   }
   json job = {{"mode", "pvp"}, {"seed", seed}, {"first", first}, {"events", events}};
   if (leaver) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/ai_player.h"
+#include "core/computer_turn.h"
 #include "random_player.h"
 
 namespace quorne {
@@ -53,9 +54,7 @@ bool Arena::writes_jobs() const {
 Bonus Arena::bonus_for(int job_seat) const {
   const ArenaOptions::Policy& p = job_policy();
   if (!_o.bonus || !p.is_level()) return {};
-  if (p.level == 3) return AIPlayer::challenger_bonus(job_seat);
-  if (p.level == 4) return AIPlayer::inferno_bonus(job_seat);
-  return {};
+  return AIPlayer::level_bonus(p.level, job_seat);
 }
 
 MatchOutcome Arena::play(int k) const {
@@ -87,25 +86,23 @@ MatchOutcome Arena::play(int k) const {
     const int p = gs.pending_choice.empty() ? gs.current : gs.pending_choice.player;
     Seat& seat = seats[p];
     const int turn = gs.turn_number;
-    Action act;
+    Action answer;
     if (seat.ai) {
       auto t0 = Clock::now();
-      act = seat.ai->next_action(gs);
+      answer = seat.ai->next_action(gs);
       auto t1 = Clock::now();
       m.decision_us[p].push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-      if (act.type == ActionType::End) act = Action::end_turn();
     } else {
-      act = seat.random->next_action(gs);
+      answer = seat.random->next_action(gs);
     }
-    bool ok = MatchCheck::apply_action(gs, p, act);
-    if (!ok && act.type != ActionType::EndTurn) {
-      act = Action::end_turn();
-      ok = MatchCheck::apply_action(gs, p, act);
-    }
-    if (!ok) {
+    // Both sides are driven as the battle screen drives its computer.
+    std::optional<Action> played =
+        ComputerTurn::play(answer, [&](const Action& a) { return MatchCheck::apply_action(gs, p, a); });
+    if (!played) {
       m.error = "seat " + std::to_string(p) + " could not end its turn";
       break;
     }
+    const Action act = *played;
     m.actions.push_back(MatchCheck::encode(p, act));
     ++m.action_count;
     if (act.type == ActionType::Concede) m.conceded = true;
