@@ -10,6 +10,8 @@
 #include "../support/spawn_guard.h"
 #include "core/match_check.h"
 #include "screens/battle/battle_controller.h"
+#include "screens/battle/computer_seat.h"
+#include "screens/battle/local_seat.h"
 #include "screens/battle/battle_input.h"
 #include "screens/battle/battle_screen.h"
 #include "screens/battle/battle_view.h"
@@ -255,7 +257,7 @@ TEST_F(BattleControllerTest, ConcessionInTheMiddleOfTheComputersTurn) {
   view.present_s = 0.3;
   open("ai", 1);
   ASSERT_TRUE(test::BattleGame::run_until([&] { return !view.begun_at.empty(); }, 200, 20));
-  EXPECT_NEAR(view.begun_at[0] - view.setup_done_at, BattleController::AI_FIRST_WAIT, 0.051);
+  EXPECT_NEAR(view.begun_at[0] - view.setup_done_at, ComputerSeat::FIRST_WAIT, 0.051);
   ASSERT_TRUE(test::BattleGame::run_until([&] { return c->record().size() >= 2; }, 400, 20));
   ASSERT_TRUE(c->ai_running());
   ASSERT_EQ(c->gs.current, 1);
@@ -348,7 +350,7 @@ TEST(BattleAutoplay, DiscardsOncePerTurnAndEndsTheTurnAtTheFortyFirstStep) {
   for (const HandCard& hc : four)
     if (CardDB::card(hc.card).cost > top) top = CardDB::card(hc.card).cost, costliest = hc.uid;
   const Action play = Action::play(four[1].uid);
-  BattleController::AutoplayCount count;
+  LocalSeat::AutoplayCount count;
   const struct {
     const char* name;
     Action proposed;
@@ -362,18 +364,18 @@ TEST(BattleAutoplay, DiscardsOncePerTurnAndEndsTheTurnAtTheFortyFirstStep) {
       {"end becomes end_turn and resets", Action::end(), Action::end_turn(), 0},
   };
   for (const auto& k : steps) {
-    EXPECT_EQ(BattleController::autoplay_action(gs, 1, k.proposed, count), k.expected) << k.name;
+    EXPECT_EQ(LocalSeat::autoplay_action(gs, 1, k.proposed, count), k.expected) << k.name;
     EXPECT_EQ(count.steps, k.steps_after) << k.name;
   }
-  for (int i = 1; i < BattleController::AUTOPLAY_MAX_STEPS; ++i)
-    ASSERT_EQ(BattleController::autoplay_action(gs, 1, play, count), play) << "step " << i;
-  EXPECT_EQ(BattleController::autoplay_action(gs, 1, play, count), Action::end_turn());
+  for (int i = 1; i < LocalSeat::AUTOPLAY_MAX_STEPS; ++i)
+    ASSERT_EQ(LocalSeat::autoplay_action(gs, 1, play, count), play) << "step " << i;
+  EXPECT_EQ(LocalSeat::autoplay_action(gs, 1, play, count), Action::end_turn());
   EXPECT_EQ(count.steps, 0);
   // Three cards: nothing is discarded.
-  BattleController::AutoplayCount fresh;
+  LocalSeat::AutoplayCount fresh;
   ASSERT_EQ(gs.me(0).hand.size(), 3u);
   const Action mine = Action::play(gs.me(0).hand[0].uid);
-  EXPECT_EQ(BattleController::autoplay_action(gs, 0, mine, fresh), mine);
+  EXPECT_EQ(LocalSeat::autoplay_action(gs, 0, mine, fresh), mine);
 }
 
 TEST(BattleTicket, OnlyAWellFormedTicketCounts) {

@@ -108,7 +108,7 @@ QCoro::Task<> BattleCoinToss::run(int first) {
   _shadow = 1.0;
   Services::audio()->play_sfx("end_turn", 0.0);
   spawn(_fx->impact(QPointF(640, REST_Y), UITheme::GOLD), _fx, "Fx");
-  _caption = _first == _c->me() && _c->mode() != "replay"
+  _caption = _first == _c->me() && !_c->is_replay()
                  ? QString::fromStdString(Loc::t("Vous commencez !"))
                  : QString::fromStdString(Loc::tf("%s commence !", {_c->display_name(_first).toStdString()}));
   auto* pop = new QVariantAnimation(this);

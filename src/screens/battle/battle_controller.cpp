@@ -8,10 +8,15 @@
 #include <QRandomGenerator>
 
 #include "core/card_db.h"
+#include "core/json_read.h"
 #include "core/json_number.h"
 #include "core/loc.h"
 #include "core/match_check.h"
 #include "screens/battle/battle_view.h"
+#include "screens/battle/computer_seat.h"
+#include "screens/battle/local_seat.h"
+#include "screens/battle/peer_seat.h"
+#include "screens/battle/replay_feed.h"
 #include "services/audio.h"
 #include "services/lobby.h"
 #include "services/net.h"
@@ -33,11 +38,6 @@ QString qstr(const std::string& s) { return QString::fromStdString(s); }
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
-void log_out(const char* line) {
-  std::printf("[Battle] %s\n", line);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 std::optional<BattleController::Ticket> BattleController::read_ticket(const json& ticket) {
@@ -58,23 +58,33 @@ std::optional<BattleController::Ticket> BattleController::read_ticket(const json
 }
 
 BattleController::BattleController(const BattleConfig& config, BattleView* view, QObject* parent)
-    : QObject(parent), _view(view), _config(config) {
-  Net* net = Services::net();
-  Settings* settings = Services::settings();
-  _mode = net->mode;
-  if (_mode != "ai" && _mode != "host" && _mode != "client" && _mode != "replay") _mode = "ai";
-  _me = net->local_index() == 1 ? 1 : 0;
-  _opp = 1 - _me;
-  // The level is read once: the computer, the ticket, the bonus, the report
-  // and the replay data all use this one value, whatever the options say
-  // later in the match.
-  _level = std::clamp(config.level >= 0 ? config.level : settings->ai_difficulty, 0, 4);
-  _autoplay = config.autoplay >= 0 ? config.autoplay == 1 : settings->autoplay;
-  if (_mode == "ai") _ai = std::make_unique<AIPlayer>(_opp, _level);
-  _live = _mode == "replay" && net->replay.is_object() && net->replay.value("live", false) == true;
+    : QObject(parent), _view(view), _config(config), _snap(BattleSnapshot::read(config)) {
+  switch (_snap.mode) {
+    case BattleMode::Ai:
+      _local = std::make_unique<LocalSeat>(_snap.me, _snap.autoplay, this);
+      _computer = std::make_unique<ComputerSeat>(_snap.opp, _snap.level, this);
+      break;
+    case BattleMode::Host:
+    case BattleMode::Guest:
+      _local = std::make_unique<LocalSeat>(_snap.me, _snap.autoplay, this);
+      _peer = std::make_unique<PeerSeat>(_snap.mode == BattleMode::Host, _snap.opp, this);
+      break;
+    case BattleMode::Replay:
+      _replay = std::make_unique<ReplayFeed>(JsonRead::array_or_empty(_snap.replay, "actions"), _snap.autoplay, this);
+      break;
+  }
+  for (BattleSeat* s : std::initializer_list<BattleSeat*>{_local.get(), _computer.get(), _peer.get(), _replay.get()})
+    if (s) _seat_list.push_back(s);
 }
 
-BattleController::~BattleController() = default;
+BattleController::~BattleController() {
+  // The seats go first: their coroutines then see them gone and stop.
+  _seat_list.clear();
+  _replay.reset();
+  _peer.reset();
+  _computer.reset();
+  _local.reset();
+}
 
 int64_t BattleController::_now_msec() {
   static QElapsedTimer clock;
@@ -84,16 +94,8 @@ int64_t BattleController::_now_msec() {
 }
 
 void BattleController::open() {
-  Lobby* lobby = Services::lobby();
-  Net* net = Services::net();
-  if (_mode != "replay") lobby->set_status("in_game");
-  if (net->is_online()) {
-    connect(net, &Net::action_received, this, &BattleController::_on_action_received);
-    connect(net, &Net::action_rejected, this, &BattleController::_on_action_rejected);
-    connect(net, &Net::opponent_left, this, &BattleController::_on_opponent_left);
-    // They wait in the queue: the runner cannot start before the opening.
-    for (auto& [seat, action] : net->take_pending()) _queue.emplace_back(seat, action);
-  }
+  if (!is_replay()) Services::lobby()->set_status("in_game");
+  for (BattleSeat* s : _seat_list) s->open();
   spawn(_open(), this, "Battle", [this] { _opening_stopped(); });
 }
 
@@ -106,17 +108,14 @@ QCoro::Task<> BattleController::_open() {
 
 QCoro::Task<> BattleController::_start_match() {
   QPointer<BattleController> self(this);
-  Net* net = Services::net();
   Lobby* lobby = Services::lobby();
-  Settings* settings = Services::settings();
   // Provisional: the process's unseeded generator, never a match's.
   int first = int(QRandomGenerator::global()->bounded(2));
   int64_t seed = int64_t(QRandomGenerator::global()->bounded(quint64(MAX_LOCAL_SEED + 1)));
   if (_config.seed >= 0) seed = _config.seed;
   if (_config.first == 0 || _config.first == 1) first = _config.first;
-  const QString chat_key = settings->key_label("open_chat");
-  if (_mode == "ai" && lobby->online) {
-    json answer = co_await lobby->request_ticket("ai", _level);
+  if (mode() == BattleMode::Ai && lobby->online) {
+    json answer = co_await lobby->request_ticket("ai", level());
     if (!self) co_return;
     if (std::optional<Ticket> t = read_ticket(answer)) {
       first = t->first;
@@ -124,56 +123,23 @@ QCoro::Task<> BattleController::_start_match() {
       _ticket = t->id;
     }
   }
-  if (_mode == "host" || _mode == "client") {
-    first = net->match_first == 1 ? 1 : 0;
-    seed = std::max(0, net->match_seed);
-    _view->system_chat(qstr(Loc::tf("Partie en ligne contre %s. Appuyez sur [%s] pour écrire.",
-                           {utf8(display_name(_opp)), utf8(chat_key)})));
-  } else if (_mode == "replay") {
-    const json& r = net->replay;
-    first = r.is_object() ? int(JsonNumber::to_int(r.value("first", json(0))).value_or(0)) : 0;
-    first = first == 1 ? 1 : 0;
-    seed = r.is_object() ? std::max<int64_t>(0, JsonNumber::to_int64(r.value("seed", json(0))).value_or(0))
-                         : 0;
-    _view->system_chat(qstr(Loc::tf("Replay : %s contre %s.", {utf8(display_name(0)), utf8(display_name(1))})));
-    std::string game = r.is_object() && r.value("game", json("")).is_string()
-                           ? r.value("game", json("")).get<std::string>()
-                           : "";
-    if (!game.empty() && game != utf8(Services::updater()->current_version()))
-      _view->system_chat(qstr(Loc::tf("Partie jouée en version %s : si des cartes ont changé depuis, le "
-                             "replay peut différer légèrement.",
-                             {game})));
-  } else {
-    _view->system_chat(qstr(Loc::tf("Duel contre %s. Appuyez sur [%s] pour écrire.",
-                           {utf8(display_name(_opp)), utf8(chat_key)})));
-    _view->opponent_chat(qstr(Loc::t("Ton deck sent déjà la défaite. Joue, que je m'amuse un peu.")));
+  if (_snap.networked()) {
+    first = _snap.match_first == 1 ? 1 : 0;
+    seed = std::max(0, _snap.match_seed);
+  } else if (is_replay()) {
+    first = JsonRead::integer(_snap.replay, "first", 0) == 1 ? 1 : 0;
+    seed = std::max<int64_t>(0, JsonRead::int64(_snap.replay, "seed", 0));
   }
+  _opening_chat();
   _first = first;
   _seed = seed;
-  if (_mode == "ai" && _level == 4) {
-    _bonus = AIPlayer::inferno_bonus(_opp);
-    _view->system_chat(qstr(Loc::tf("Inferno : %s a des PV infinis. Infligez-lui un maximum de dégâts avant "
-                           "de tomber !",
-                           {utf8(display_name(_opp))})));
-    _view->system_chat(qstr(Loc::t("Ses dégâts de fatigue (deck vide) comptent dans votre score, mais chacun "
-                            "de ses soins le fait baisser.")));
-  } else if (_mode == "ai" && _level == 3) {
-    _bonus = AIPlayer::challenger_bonus(_opp);
-    _view->system_chat(qstr(Loc::tf("Challenger : %s commence avec %d PV et %d carte de plus.",
-                           {utf8(display_name(_opp)), HERO_HEALTH + _bonus.health, _bonus.cards})));
-  } else if (_mode == "replay") {
-    _bonus = bonus_from_json(net->replay.is_object() ? net->replay.value("bonus", json::object())
-                                                     : json::object());
-  }
+  _level_bonus();
   // The verifier reseeds the computer the same way.
-  if (_ai) _ai->seed(MatchCheck::ai_seed(_seed));
+  if (_computer) _computer->seed(MatchCheck::ai_seed(_seed));
   gs.setup(_first, _seed, _bonus);
   _view->match_set_up();
   _start_msec = _now_msec();
-  if ((_mode == "ai" || _mode == "host") && lobby->online) {
-    _broadcast = true;
-    lobby->live_start(replay_data(false));
-  }
+  _start_broadcast();
   _view->log_line(qstr(Loc::t("[color=#f2c14e]Le duel commence ![/color]")));
 
   co_await _view->coin_toss(_first);
@@ -181,9 +147,8 @@ QCoro::Task<> BattleController::_start_match() {
   _view->place_first_token(_first);
   _view->log_line(
       qstr(Loc::tf("La pièce désigne [b]%s[/b] pour commencer.", {utf8(Markup::escape(display_name(_first)))})));
-  QString banner = _first == _me && _mode != "replay"
-                       ? qstr(Loc::t("Vous commencez !"))
-                       : qstr(Loc::tf("%s commence !", {utf8(display_name(_first))}));
+  QString banner = _first == me() && !is_replay() ? qstr(Loc::t("Vous commencez !"))
+                                                  : qstr(Loc::tf("%s commence !", {utf8(display_name(_first))}));
   co_await _view->banner(banner, START_BANNER);
   if (!self) co_return;
   co_await _present(gs.pop_events(), true);
@@ -191,15 +156,69 @@ QCoro::Task<> BattleController::_start_match() {
   _opening_over();
 }
 
+void BattleController::_opening_chat() {
+  const QString chat_key = Services::settings()->key_label("open_chat");
+  switch (mode()) {
+    case BattleMode::Host:
+    case BattleMode::Guest:
+      _view->system_chat(qstr(Loc::tf("Partie en ligne contre %s. Appuyez sur [%s] pour écrire.",
+                                      {utf8(display_name(opp())), utf8(chat_key)})));
+      break;
+    case BattleMode::Replay: {
+      _view->system_chat(
+          qstr(Loc::tf("Replay : %s contre %s.", {utf8(display_name(0)), utf8(display_name(1))})));
+      const std::string game = JsonRead::text(_snap.replay, "game");
+      if (!game.empty() && game != utf8(Services::updater()->current_version()))
+        _view->system_chat(qstr(Loc::tf("Partie jouée en version %s : si des cartes ont changé depuis, le "
+                                        "replay peut différer légèrement.",
+                                        {game})));
+      break;
+    }
+    case BattleMode::Ai:
+      _view->system_chat(qstr(Loc::tf("Duel contre %s. Appuyez sur [%s] pour écrire.",
+                                      {utf8(display_name(opp())), utf8(chat_key)})));
+      _view->opponent_chat(qstr(Loc::t("Ton deck sent déjà la défaite. Joue, que je m'amuse un peu.")));
+      break;
+  }
+}
+
+void BattleController::_level_bonus() {
+  if (is_replay()) {
+    _bonus = bonus_from_json(JsonRead::object_or_empty(_snap.replay, "bonus"));
+    return;
+  }
+  if (mode() != BattleMode::Ai) return;
+  _bonus = AIPlayer::level_bonus(level(), opp());
+  if (level() == 4) {
+    _view->system_chat(qstr(Loc::tf("Inferno : %s a des PV infinis. Infligez-lui un maximum de dégâts avant "
+                                    "de tomber !",
+                                    {utf8(display_name(opp()))})));
+    _view->system_chat(qstr(Loc::t("Ses dégâts de fatigue (deck vide) comptent dans votre score, mais chacun "
+                                   "de ses soins le fait baisser.")));
+  } else if (level() == 3) {
+    _view->system_chat(qstr(Loc::tf("Challenger : %s commence avec %d PV et %d carte de plus.",
+                                    {utf8(display_name(opp())), HERO_HEALTH + _bonus.health, _bonus.cards})));
+  }
+}
+
+void BattleController::_start_broadcast() {
+  Lobby* lobby = Services::lobby();
+  if ((mode() != BattleMode::Ai && mode() != BattleMode::Host) || !lobby->online) return;
+  _broadcast = true;
+  lobby->live_start(replay_data(false));
+  // Every action applied from now on goes out live, in the order applied.
+  connect(this, &BattleController::action_applied, lobby,
+          [lobby](int, const json&, const json& encoded) { lobby->live_act(encoded); });
+}
+
 void BattleController::_opening_over() {
   _started = true;
   _busy = _over_shown;
   emit match_started();
   _kick_queue();
-  _maybe_start_ai();
+  _wake_seats();
   refresh_controls();
   _try_opponent_left();
-  // The replay runner starts here once replays are played.
 }
 
 void BattleController::_opening_stopped() {
@@ -209,13 +228,8 @@ void BattleController::_opening_stopped() {
 }
 
 void BattleController::submit(const json& action) {
-  if (_mode == "client") {
-    _awaiting_server = true;
-    refresh_controls();
-    Services::net()->send_request(action);
-    return;
-  }
-  _enqueue(_me, action);
+  // A replay has no local seat: nothing of the viewer's is played.
+  if (_local) _local->submit(action);
 }
 
 void BattleController::concede() {
@@ -223,7 +237,18 @@ void BattleController::concede() {
   submit(json{{"type", "concede"}});
 }
 
-void BattleController::_enqueue(int seat, const json& action) {
+void BattleController::await_host() {
+  _awaiting_server = true;
+  refresh_controls();
+}
+
+void BattleController::host_refused() {
+  _awaiting_server = false;
+  _view->action_refused();
+  refresh_controls();
+}
+
+void BattleController::enqueue(int seat, const json& action) {
   _queue.emplace_back(seat, action);
   _kick_queue();
 }
@@ -246,21 +271,15 @@ QCoro::Task<> BattleController::_run_queue() {
     auto [seat, action] = std::move(_queue.front());
     _queue.pop_front();
     _last_ok = _apply(seat, action);
-    if (_last_ok && _mode != "replay") {
-      json encoded = MatchCheck::encode(seat, action);
-      _record.push_back(encoded);
-      if (_broadcast) Services::lobby()->live_act(encoded);
+    if (_last_ok) {
+      const json encoded = MatchCheck::encode(seat, action);
+      if (!is_replay()) _record.push_back(encoded);
+      emit action_applied(seat, action, encoded);
+    } else {
+      emit action_refused(seat, action);
     }
-    if (!_last_ok && _mode == "replay" && _autoplay) {
-      std::printf("[replay] action refusée : joueur %d %s (tour %d)\n", seat, action.dump().c_str(),
-                  gs.turn_number);
-      std::fflush(stdout);
-    }
-    if (_mode == "host") {
-      if (_last_ok) Services::net()->broadcast_action(seat, action);
-      else if (seat != _me) Services::net()->reject_request();
-    }
-    if (seat == _me) _awaiting_server = false;
+    if (!self) co_return;
+    if (seat == me()) _awaiting_server = false;
     if (_last_ok) {
       co_await _present(gs.pop_events(), false);
       if (!self) co_return;
@@ -277,89 +296,49 @@ void BattleController::_queue_stopped() {
   refresh_controls();
   emit queue_idle();
   if (!self) return;
-  _maybe_start_ai();
+  _wake_seats();
   _try_opponent_left();
 }
 
+void BattleController::_wake_seats() {
+  // The local seat wakes with every refresh of the controls.
+  for (BattleSeat* s : _seat_list)
+    if (s != _local.get()) s->wake();
+}
+
+bool BattleController::ai_running() const { return _computer && _computer->running(); }
+
 bool BattleController::_apply(int seat, const json& action) {
   bool ok = MatchCheck::apply_action(gs, seat, action);
-  if (ok && action.is_object() && action.value("type", json("")) == "concede") _end_reason = "concede";
+  if (ok && JsonRead::text(action, "type") == "concede") _end_reason = "concede";
   return ok;
 }
 
 QCoro::Task<> BattleController::_present(std::vector<Event> events, bool quick) {
   for (const Event& e : events) {
-    if (e.kind == EventKind::Play && (e.player == 0 || e.player == 1))
-      _card_plays[e.player][std::string(e.card_id())] += 1;
     if (e.kind == EventKind::GameOver) break;
+    MatchCheck::track(e, _stats, _card_plays);
   }
   co_await _view->present(std::move(events), quick);
 }
 
-void BattleController::_maybe_start_ai() {
-  if (_mode == "ai" && _ai && _started && gs.current == _opp && !gs.is_over() && !_ai_running)
-    spawn(_run_ai_turn(), this, "Battle", [this] { _ai_turn_stopped(); });
-}
-
-QCoro::Task<> BattleController::_run_ai_turn() {
-  QPointer<BattleController> self(this);
-  _ai_running = true;
-  co_await ScaledWait::seconds(AI_FIRST_WAIT);
-  if (!self) co_return;
-  int taken = 0;
-  while (gs.current == _opp && !gs.is_over()) {
-    // Past the warning the turn goes on exactly as the verifier replays it:
-    // stopping here without ending the turn would leave the match hanging.
-    if (++taken == AI_TURN_WARNING + 1) log_out("attention : l'IA dépasse 40 actions dans ce tour");
-    Action a = _ai->next_action(gs);
-    if (a.type == ActionType::End) a = Action::end_turn();
-    json action = json::parse(to_json(a).dump());
-    _enqueue(_opp, action);
-    if (_queue_running) {
-      co_await ScaledWait::signal(this, &BattleController::queue_idle);
-      if (!self) co_return;
-    }
-    if (a.type == ActionType::EndTurn) break;
-    if (!_last_ok) {
-      if (!gs.is_over()) {
-        _enqueue(_opp, json{{"type", "end_turn"}});
-        if (_queue_running) {
-          co_await ScaledWait::signal(this, &BattleController::queue_idle);
-          if (!self) co_return;
-        }
-      }
-      break;
-    }
-    co_await ScaledWait::seconds(AI_STEP_WAIT);
-    if (!self) co_return;
-  }
-  _ai_running = false;
-}
-
-void BattleController::_ai_turn_stopped() {
-  // The computer's turn ends where it stopped, so the match goes on.
-  _ai_running = false;
-  if (gs.current == _opp && !gs.is_over()) _enqueue(_opp, json{{"type", "end_turn"}});
-}
-
 bool BattleController::_gate_open() const {
-  return _mode != "replay" && _started && !_busy && !_awaiting_server && gs.is_set_up();
+  return !is_replay() && _started && !_busy && !_awaiting_server && gs.is_set_up();
 }
 
 bool BattleController::can_act() const {
-  return _gate_open() && gs.current == _me && !gs.is_over() && gs.pending_choice.empty();
+  return _gate_open() && gs.current == me() && !gs.is_over() && gs.pending_choice.empty();
 }
 
 bool BattleController::can_choose() const {
-  return _gate_open() && !gs.is_over() && gs.pending_choice.is_draw_choice() &&
-         gs.pending_choice.player == _me;
+  return _gate_open() && !gs.is_over() && gs.pending_choice.is_draw_choice() && gs.pending_choice.player == me();
 }
 
-bool BattleController::can_decide_hand() const { return _gate_open() && gs.can_mulligan(_me); }
+bool BattleController::can_decide_hand() const { return _gate_open() && gs.can_mulligan(me()); }
 
 void BattleController::refresh_controls() {
   _view->refresh();
-  _schedule_autoplay();
+  if (_local) _local->wake();
 }
 
 void BattleController::mark_game_over() {
@@ -367,57 +346,35 @@ void BattleController::mark_game_over() {
   _busy = true;
 }
 
-void BattleController::_schedule_autoplay() {
-  if (!_autoplay || _autoplay_pending) return;
-  if (!can_act() && !can_choose() && !can_decide_hand()) return;
-  _autoplay_pending = true;
-  spawn(_autoplay_step(), this, "Battle", [this] { _autoplay_pending = false; });
-}
-
-QCoro::Task<> BattleController::_autoplay_step() {
-  QPointer<BattleController> self(this);
-  co_await ScaledWait::seconds(AUTOPLAY_WAIT);
-  if (!self) co_return;
-  _autoplay_pending = false;
-  if (!can_act() && !can_choose() && !can_decide_hand()) co_return;
-  // A plain level-1 player: it draws nothing, so no seed is needed.
-  if (!_autoplayer) _autoplayer = std::make_unique<AIPlayer>(_me, 1, int64_t(0));
-  Action a = autoplay_action(gs, _me, _autoplayer->next_action(gs), _autoplay_count);
-  submit(json::parse(to_json(a).dump()));
-}
-
-Action BattleController::autoplay_action(const GameState& gs, int me, Action a, AutoplayCount& count) {
-  const Player& mine = gs.me(me);
-  if (count.discard_turn != gs.turn_number && a.type != ActionType::Choose && a.type != ActionType::Keep &&
-      mine.hand.size() >= 4) {
-    count.discard_turn = gs.turn_number;
-    int best = -1, best_cost = -1;
-    for (const HandCard& hc : mine.hand) {
-      int cost = CardDB::card(hc.card).cost;
-      if (cost > best_cost) best = hc.uid, best_cost = cost;
+BattleController::Outcome BattleController::finish(int winner) {
+  mark_game_over();
+  Settings* settings = Services::settings();
+  Lobby* lobby = Services::lobby();
+  Outcome o;
+  o.winner = winner;
+  o.won = winner == me();
+  o.draw = winner == 2;
+  // The end screen compares with the best stored before this match.
+  o.stored_best = settings->inferno_best;
+  if (_finished) return o;  // one report per match
+  _finished = true;
+  if (mode() == BattleMode::Ai) {
+    if (!o.draw) {
+      if (o.won) settings->mark_ai_beaten(level());
+      lobby->report_ai_result(o.won, result_details());
     }
-    a = Action::discard(best);
+    if (gs.inferno >= 0) settings->set_inferno_best(gs.inferno_damage);
+  } else if (_snap.networked() && _snap.relay) {
+    lobby->report_pvp_result(o.draw ? "draw" : winner == 0 ? "host" : "guest", result_details());
   }
-  ++count.steps;
-  if (a.type == ActionType::End || count.steps >= AUTOPLAY_MAX_STEPS) {
-    a = Action::end_turn();
-    count.steps = 0;
-  }
-  return a;
+  lobby->live_end();
+  _broadcast = false;
+  Services::net()->games_played += 1;
+  return o;
 }
 
-void BattleController::_on_action_received(int seat, const json& action) {
-  _enqueue(seat == 1 ? 1 : 0, action);
-}
-
-void BattleController::_on_action_rejected() {
-  _awaiting_server = false;
-  _view->action_refused();
-  refresh_controls();
-}
-
-void BattleController::_on_opponent_left() {
-  _view->system_chat(qstr(Loc::tf("%s a quitté la partie.", {utf8(display_name(_opp))})));
+void BattleController::opponent_left() {
+  _view->system_chat(qstr(Loc::tf("%s a quitté la partie.", {utf8(display_name(opp()))})));
   if (gs.is_over()) {
     _view->rematch_withdrawn();
     return;
@@ -445,9 +402,9 @@ QCoro::Task<> BattleController::_apply_opponent_left() {
   _busy = true;
   _end_reason = "disconnect";
   // Straight to the state, not through the queue: not part of the record.
-  gs.concede(_opp);
+  gs.concede(opp());
   _view->log_line(qstr(Loc::tf("[color=#ff9a7a]%s s'est déconnecté : victoire par forfait.[/color]",
-                      {utf8(Markup::escape(display_name(_opp)))})));
+                               {utf8(Markup::escape(display_name(opp())))})));
   co_await _present(gs.pop_events(), false);
   if (!self) co_return;
   _presenting_leave = false;
@@ -456,84 +413,53 @@ QCoro::Task<> BattleController::_apply_opponent_left() {
 }
 
 QString BattleController::display_name(int seat) const {
-  seat = seat == 1 ? 1 : 0;
-  Net* net = Services::net();
-  const QString hero = QString::fromUtf8(HEROES[seat].name.data(), int(HEROES[seat].name.size()));
-  if (_mode == "replay") {
-    const json& r = net->replay;
-    auto names = r.is_object() ? r.find("names") : r.end();
-    if (r.is_object() && names != r.end() && names->is_array() && int(names->size()) > seat &&
-        (*names)[seat].is_string()) {
-      std::string n = (*names)[seat].get<std::string>();
-      if (n.rfind("IA ", 0) == 0) return qstr(Loc::t("IA ")) + QString::fromStdString(Loc::t(n.substr(3)));
-      return QString::fromStdString(n);
-    }
-    return hero;
-  }
-  if (_mode == "host" || _mode == "client") return seat == _me ? net->local_name : net->remote_name;
-  const QString& name = Services::settings()->player_name;
-  if (seat == _me && !name.trimmed().isEmpty()) return name;
-  return hero;
+  const QString& name = _snap.names[seat == 1 ? 1 : 0];
+  // A replay of a match against the computer names it "IA <level>": the
+  // level's name is translated when shown.
+  if (is_replay() && name.startsWith("IA "))
+    return qstr(Loc::t("IA ")) + qstr(Loc::t(utf8(name.mid(3))));
+  return name;
 }
 
-json BattleController::look(int seat) const {
-  if (_mode == "replay") return json::object();
-  if (seat == _me && !Services::settings()->player_name.trimmed().isEmpty())
-    return Services::lobby()->my_look();
-  if (seat == _opp && (_mode == "host" || _mode == "client") && Services::net()->remote_look.is_object())
-    return Services::net()->remote_look;
-  return json::object();
-}
+json BattleController::look(int seat) const { return _snap.looks[seat == 1 ? 1 : 0]; }
 
-int BattleController::portrait(int seat) const {
-  Net* net = Services::net();
-  if (_mode == "replay") {
-    const json& r = net->replay;
-    auto av = r.is_object() ? r.find("avatars") : r.end();
-    if (r.is_object() && av != r.end() && av->is_array() && int(av->size()) > seat)
-      return std::max(0, JsonNumber::to_int((*av)[seat]).value_or(0));
-    return 0;
-  }
-  if (_mode == "host" || _mode == "client") return seat == _me ? net->local_avatar : net->remote_avatar;
-  if (seat == _me && !Services::settings()->player_name.trimmed().isEmpty())
-    return Services::settings()->avatar;
-  return 0;
-}
+int BattleController::portrait(int seat) const { return _snap.portraits[seat == 1 ? 1 : 0]; }
 
 json BattleController::replay_data(bool with_actions) const {
   json names = json::array();
   json avatars = json::array();
   for (int seat = 0; seat < 2; ++seat) {
-    if (_mode == "ai" && seat == _opp) {
-      names.push_back(std::string("IA ") + AI_NAMES[_level]);
+    if (mode() == BattleMode::Ai && seat == opp()) {
+      names.push_back(std::string("IA ") + AI_NAMES[level()]);
       avatars.push_back(0);
     } else {
       names.push_back(utf8(display_name(seat)));
       avatars.push_back(portrait(seat));
     }
   }
-  json r = {{"seed", _seed},      {"first", _first},
-            {"me", _me},          {"difficulty", _level},
+  json r = {{"seed", _seed},
+            {"first", _first},
+            {"me", me()},
+            {"difficulty", level()},
             {"game", utf8(Services::updater()->current_version())},
-            {"names", names},     {"avatars", avatars},
+            {"names", names},
+            {"avatars", avatars},
             {"bonus", json::parse(to_json(_bonus).dump())}};
   if (with_actions) r["actions"] = _record;
   return r;
 }
 
 json BattleController::result_details() const {
-  json cards = json::array();
-  for (const auto& seat : _card_plays) {
-    json m = json::object();
-    for (const auto& [id, n] : seat) m[id] = n;
-    cards.push_back(m);
-  }
   int64_t duration = _start_msec > 0 ? (_now_msec() - _start_msec) / 1000 : 0;
-  json d = {{"turns", gs.turn_number}, {"reason", utf8(_end_reason)}, {"duration", duration},
-            {"cards", cards},          {"first", _first},             {"me", _me},
+  json d = {{"turns", gs.turn_number},
+            {"reason", utf8(_end_reason)},
+            {"duration", duration},
+            {"cards", MatchCheck::stats_json(_card_plays)},
+            {"first", _first},
+            {"me", me()},
             {"replay", replay_data(true)}};
-  if (_mode == "ai") {
-    d["difficulty"] = _level;
+  if (mode() == BattleMode::Ai) {
+    d["difficulty"] = level();
     d["ticket"] = utf8(_ticket);
     d["score"] = gs.inferno >= 0 ? gs.inferno_damage : 0;
   }

@@ -66,13 +66,13 @@ BattleGameOver::BattleGameOver(BattleController* c, int winner, int stored_best,
     _title_colour = UITheme::RED;
     _line = locf("Vous avez été vaincu par %s.", {opponent});
   }
-  if (c->mode() == "ai") {
+  if (c->mode() == BattleMode::Ai) {
     _replay = UITheme::button(loc("Rejouer"), int(BUTTON_W));
     _replay->setParentItem(this);
     connect(_replay, &ThemeButton::clicked, this, &BattleGameOver::replay_pressed);
-  } else if (c->mode() == "host" || c->mode() == "client") {
+  } else if (c->snapshot().networked()) {
     Net* net = Services::net();
-    if (c->mode() == "client" || net->remote_peer_id != 0) {
+    if (c->mode() == BattleMode::Guest || c->snapshot().peer_known) {
       _rematch = UITheme::button(loc("Revanche"), int(BUTTON_W));
       _rematch->setParentItem(this);
       connect(_rematch, &ThemeButton::clicked, this, &BattleGameOver::press_rematch);

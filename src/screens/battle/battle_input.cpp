@@ -132,7 +132,7 @@ void BattleInput::_build_column() {
   proxy->setWidget(column);
   proxy->setPos(BattleSidePanel::AREA.left(), END_TURN_RECT.bottom() + 4);
   proxy->setZValue(3);
-  proxy->setVisible(_c->mode() != "replay");
+  proxy->setVisible(!_c->is_replay());
   connect(_auto_box, &QCheckBox::toggled, this, &BattleInput::set_auto_end);
   connect(_confirm_box, &QCheckBox::toggled, this, &BattleInput::set_confirm);
 
@@ -223,7 +223,7 @@ void BattleInput::refresh() {
   _any_action = act && (playable || attack);
   _end_confirm = false;
   _end_turn->setEnabled(act);
-  _end_turn->setVisible(_c->mode() != "replay");
+  _end_turn->setVisible(!_c->is_replay());
   _style_end_turn();
   _try_auto_end();
   _open_draw_choice();
@@ -747,7 +747,7 @@ QCoro::Task<> BattleInput::_confirm_lapse(int turn, int serial) {
 }
 
 void BattleInput::_try_auto_end() {
-  if (!Services::settings()->auto_end_turn || _c->mode() == "replay" || _auto_end_pending) return;
+  if (!Services::settings()->auto_end_turn || _c->is_replay() || _auto_end_pending) return;
   if (!_c->can_act() || _any_action || _c->autoplay() || _layout->dragged() || targeting()) return;
   spawn(_auto_end_countdown(), this, "Battle", [this] { _auto_end_pending = false; });
 }

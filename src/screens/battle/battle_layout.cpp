@@ -238,7 +238,7 @@ void BattleLayout::_build_pile(int seat) {
   pile.count->set_alignment(Qt::AlignCenter);
   pile.count->setGeometry(QRectF(at.x() - 8, at.y() + 122, 100, 22));
   pile.count->setAcceptedMouseButtons(Qt::NoButton);
-  pile.area->setVisible(_c->mode() != "replay");
+  pile.area->setVisible(!_c->is_replay());
 }
 
 void BattleLayout::_build_sort_bar() {

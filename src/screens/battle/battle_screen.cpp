@@ -70,7 +70,7 @@ BattleScreen::~BattleScreen() {
 }
 
 void BattleScreen::concede() {
-  if (_controller->mode() != "replay") _controller->concede();
+  if (!_controller->is_replay()) _controller->concede();
 }
 
 bool BattleScreen::is_game_running() const { return _controller && _controller->is_game_running(); }
@@ -101,7 +101,7 @@ void BattleScreen::place_first_token(int first) {
   one->setFont(UITheme::font_num(12));
   one->setBrush(QColor(0x3a, 0x24, 0x08));
   one->setPos(-one->boundingRect().width() / 2, -one->boundingRect().height() / 2);
-  token->setToolTip(first == _controller->me() && _controller->mode() != "replay"
+  token->setToolTip(first == _controller->me() && !_controller->is_replay()
                         ? QString::fromStdString(Loc::t("Vous avez commencé la partie (la pièce vous a désigné)."))
                         : QString::fromStdString(Loc::tf("%s a commencé la partie (la pièce l'a désigné).",
                                                          {_controller->display_name(first).toStdString()})));
@@ -164,30 +164,19 @@ void BattleScreen::_connect_services() {
 
 void BattleScreen::show_game_over(int winner) {
   BattleController* c = _controller.get();
-  c->mark_game_over();
+  // The controller reports and keeps the records; the screen shows.
+  const BattleController::Outcome outcome = c->finish(winner);
   _input->cancel_targeting();
   _side->stop_clock();
   refresh();
   Settings* settings = Services::settings();
   Net* net = Services::net();
-  const bool won = winner == c->me();
-  const bool draw = winner == 2;
-  // The end screen compares with the best stored before this match.
-  const int stored_best = settings->inferno_best;
-  if (c->mode() == "ai") {
-    if (!draw) {
-      if (won) settings->mark_ai_beaten(c->level());
-      Services::lobby()->report_ai_result(won, c->result_details());
-    }
-  } else if ((c->mode() == "host" || c->mode() == "client") && net->transport == "relay") {
-    Services::lobby()->report_pvp_result(draw ? "draw" : winner == 0 ? "host" : "guest", c->result_details());
-  }
-  Services::lobby()->live_end();
+  const bool won = outcome.won;
+  const bool draw = outcome.draw;
   const char* end = draw ? Loc::key("égalité") : won ? Loc::key("victoire !") : Loc::key("défaite.");
   log_line(QString::fromStdString(Loc::tf("[color=#f2c14e]Fin de la partie : %s[/color]", {Loc::t(end)})));
   Services::audio()->play_music(won ? "victory" : "defeat", false, 0.1);
-  _game_over = new BattleGameOver(c, winner, stored_best, _overlay);
-  if (c->mode() == "ai" && c->gs.inferno >= 0) settings->set_inferno_best(c->gs.inferno_damage);
+  _game_over = new BattleGameOver(c, winner, outcome.stored_best, _overlay);
   connect(_game_over, &BattleGameOver::replay_pressed, this, [this] {
     BattleConfig again = _config;
     again.level = _controller->level();
@@ -202,7 +191,6 @@ void BattleScreen::show_game_over(int winner) {
     _fx->setZValue(OVERLAY_Z + 10);
     spawn(_fx->fireworks(8), _fx, "Fx");
   }
-  net->games_played += 1;
   const QByteArray me = c->display_name(c->me()).toUtf8();
   if (settings->auto_rematch && net->is_online() && net->games_played == 1) {
     std::printf("[%s] FIN DE LA PARTIE 1 : demande de revanche\n", me.constData());

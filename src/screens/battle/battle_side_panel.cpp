@@ -241,12 +241,11 @@ void BattleSidePanel::send() {
   if (text.isEmpty()) return;
   show_tab(1);
   chat_line(_c->display_name(_c->me()), text, true);
-  const QString& mode = _c->mode();
-  if (mode == "host" || mode == "client") {
+  if (_c->snapshot().networked()) {
     Services::net()->send_chat(text);
     return;
   }
-  if (mode == "ai") spawn(_answer_later(), this, "Battle");
+  if (_c->mode() == BattleMode::Ai) spawn(_answer_later(), this, "Battle");
 }
 
 QCoro::Task<> BattleSidePanel::_answer_later() {

@@ -1,0 +1,32 @@
+#include "screens/battle/peer_seat.h"
+
+#include "screens/battle/battle_controller.h"
+#include "services/net.h"
+#include "services/services.h"
+
+namespace quorne {
+
+using nlohmann::json;
+
+PeerSeat::PeerSeat(bool host, int seat, BattleController* controller)
+    : BattleSeat(Kind::Peer, seat, controller), _host(host) {}
+
+void PeerSeat::open() {
+  Net* net = Services::net();
+  BattleController* c = _c;
+  connect(net, &Net::action_received, this, [c](int seat, const json& action) { c->enqueue(seat == 1 ? 1 : 0, action); });
+  connect(net, &Net::action_rejected, this, [c] { c->host_refused(); });
+  connect(net, &Net::opponent_left, this, [c] { c->opponent_left(); });
+  if (_host) {
+    // The host's order is final: the guest applies exactly what is sent.
+    connect(c, &BattleController::action_applied, net, &Net::broadcast_action);
+    const int me = c->me();
+    connect(c, &BattleController::action_refused, net, [net, me](int seat) {
+      if (seat != me) net->reject_request();
+    });
+  }
+  // They wait in the queue: the runner cannot start before the opening.
+  for (auto& [seat, action] : net->take_pending()) c->enqueue(seat, action);
+}
+
+}  // namespace quorne
