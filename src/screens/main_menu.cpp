@@ -244,20 +244,6 @@ bool MainMenu::on_escape() {
   return true;
 }
 
-void MainMenu::keyPressEvent(QKeyEvent* event) {
-  // With a panel open, the window closes it; otherwise Escape is ours.
-  OverlayStack* overlays = Services::overlays();
-  const bool pause_key = Services::settings()->key_bindings().matches("pause", *event);
-  if (!pause_key || (overlays && overlays->count() > 0) || Services::pause_menu()->is_open()) {
-    event->ignore();
-    return;
-  }
-  // Outside the level choice the press does nothing until the options
-  // overlay exists; it is consumed either way.
-  on_escape();
-  event->accept();
-}
-
 void MainMenu::launch(int level) {
   Services::settings()->set_difficulty(level);
   Services::net()->close();

@@ -44,7 +44,7 @@ class MainMenu : public Screen {
 
   // The Escape press, before the options overlay: true when it was used
   // (the level choice closed).
-  bool on_escape();
+  bool on_escape() override;
   // Starts a match against the computer at `level`.
   void launch(int level);
 
@@ -61,9 +61,6 @@ class MainMenu : public Screen {
   QString credit_text() const;
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void _build_background();

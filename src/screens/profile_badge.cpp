@@ -1,11 +1,13 @@
 #include "screens/profile_badge.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
 #include "core/cosmetics.h"
 #include "core/json_number.h"
 #include "core/loc.h"
 #include "services/lobby.h"
+#include "services/pause_menu.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/ui_theme.h"
@@ -28,8 +30,12 @@ int profile_int(const char* key) {
 
 ProfileBadge::ProfileBadge(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   resize(WIDTH, HEIGHT);
-  // The click that opens the profile tab comes with the options overlay.
-  setAcceptedMouseButtons(Qt::NoButton);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  setAcceptHoverEvents(true);
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(UITheme::hand_cursor());
+  setToolTip(QString::fromStdString(Loc::t("Modifier le profil")));
+  connect(this, &ProfileBadge::clicked, this, [] { Services::pause_menu()->open_profile(); });
   _avatar = new AvatarBadge(this);
   _avatar->setPos(8, 8);
   _name = UITheme::label("", 20, UITheme::GOLD);
@@ -50,6 +56,28 @@ ProfileBadge::ProfileBadge(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   connect(lobby, &Lobby::connection_changed, this, &ProfileBadge::refresh);
   connect(Services::settings(), &Settings::settings_changed, this, &ProfileBadge::refresh);
   refresh();
+  // The labels and pictures inside take no clicks: the whole badge is one
+  // button.
+  for (QGraphicsItem* child : childItems()) child->setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void ProfileBadge::mousePressEvent(QGraphicsSceneMouseEvent* event) { event->accept(); }
+
+void ProfileBadge::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->pos())) {
+    UITheme::play_sound("click", 0.05, -4.0);
+    emit clicked();
+  }
+}
+
+void ProfileBadge::hoverEnterEvent(QGraphicsSceneHoverEvent*) {
+  _hover = true;
+  update();
+}
+
+void ProfileBadge::hoverLeaveEvent(QGraphicsSceneHoverEvent*) {
+  _hover = false;
+  update();
 }
 
 QString ProfileBadge::status_line(bool online, const QString& connection, int wins, int losses) {
@@ -90,7 +118,8 @@ QString ProfileBadge::status_text() const { return _status->text(); }
 QString ProfileBadge::gold_text() const { return _gold->text(); }
 
 void ProfileBadge::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-  UITheme::paint_box(painter, rect(), UITheme::flat_style(QColor(26, 18, 32, 200), UITheme::GOLD, 2, 6));
+  const QColor bg = _hover ? QColor(44, 30, 40, 220) : QColor(26, 18, 32, 200);
+  UITheme::paint_box(painter, rect(), UITheme::flat_style(bg, UITheme::GOLD, 2, 6));
 }
 
 }  // namespace quorne

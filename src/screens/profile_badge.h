@@ -11,7 +11,8 @@ class OutlinedLabel;
 // player's look, name (or "Profil à créer"), equipped title, a status line
 // (online record, or the connection and the local record against the
 // computer) and the gold. It follows the gold, the profile, the connection
-// and the settings for as long as it exists.
+// and the settings for as long as it exists. A flat button without
+// keyboard focus: a click opens the options on the profile tab.
 class ProfileBadge : public QGraphicsWidget {
   Q_OBJECT
  public:
@@ -30,7 +31,17 @@ class ProfileBadge : public QGraphicsWidget {
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+ signals:
+  void clicked();
+
+ protected:
+  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+  void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+  void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
  private:
+  bool _hover = false;
   AvatarBadge* _avatar = nullptr;
   OutlinedLabel* _name = nullptr;
   OutlinedLabel* _title = nullptr;

@@ -8,6 +8,7 @@
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/updater.h"
+#include "ui/notices.h"
 #include "ui/reward_fx.h"
 
 namespace quorne {
@@ -29,7 +30,7 @@ json text_or(const json& obj, const char* key, const json& fallback) {
 
 }  // namespace
 
-Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx) {
+Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx), notices(new Notices) {
   fx->set_player_avatar([] { return Services::settings()->avatar; });
   // Whether a match is running is the app's to tell (GameApp wires it to
   // the current screen); until then none is.
@@ -38,6 +39,7 @@ Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx) {
 Lobby::~Lobby() {
   // Still outside any scene (no window was made): it is ours to delete.
   if (fx && !fx->scene() && !fx->parentItem()) delete fx.data();
+  if (notices && !notices->scene() && !notices->parentItem()) delete notices.data();
 }
 
 bool Lobby::has_profile() const { return Services::settings()->player_name.trimmed().size() >= 3; }
@@ -79,6 +81,15 @@ void Lobby::report_pvp_result(const QString&, const json&) {
 }
 
 void Lobby::set_status(const QString& status) { send({{"t", "status"}, {"status", status.toStdString()}}); }
+
+void Lobby::update_profile() {
+  Settings* s = Services::settings();
+  if (online) send({{"t", "set_profile"}, {"name", s->player_name.toStdString()}, {"avatar", s->avatar}});
+}
+
+void Lobby::toast(const QString& text, const QColor& color, double seconds) {
+  if (notices) notices->toast(text, color, seconds);
+}
 
 void Lobby::send(const json&) {
   // No connection: a message that cannot be sent is dropped.

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,7 @@
 
 namespace quorne {
 
+class Notices;
 class RewardFx;
 
 // The lobby client. Only its offline side is built so far: it never goes
@@ -37,6 +39,9 @@ class Lobby : public QObject {
   // The reward presentation layer, made here; the game window puts it on
   // its topmost layer (and then owns it as part of its scene).
   QPointer<RewardFx> fx;
+  // The column of notices (toasts), made here; the game window puts it on
+  // the lobby's layer.
+  QPointer<Notices> notices;
   // "report_ai" messages waiting for the next welcome, in match order.
   std::vector<nlohmann::json> result_queue;
 
@@ -51,6 +56,13 @@ class Lobby : public QObject {
   void report_ai_result(bool won, const nlohmann::json& details = nlohmann::json::object());
   void report_pvp_result(const QString& winner, const nlohmann::json& details = nlohmann::json::object());
   void set_status(const QString& status);
+  // The name and avatar of Settings changed: sent as "set_profile" when
+  // online. (Offline this will start a connection once the client makes
+  // them; today there is none to start.)
+  void update_profile();
+  // A notice in the column: plain text, in `color` (invalid: the light
+  // text colour), for `seconds` of real time. Nothing for an empty text.
+  void toast(const QString& text, const QColor& color = QColor(), double seconds = 4.0);
   void send(const nlohmann::json& msg);
   void live_start(const nlohmann::json& head);
   void live_act(const nlohmann::json& encoded_action);

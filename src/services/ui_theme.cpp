@@ -620,6 +620,20 @@ QString UITheme::style_sheet(const QString& files_dir) {
   s += QStringLiteral("QCheckBox { color: %1; } QCheckBox:hover { color: %2; }\n")
            .arg(css(LIGHT_TEXT), css(GOLD));
   s += QStringLiteral("QRadioButton { color: %1; }\n").arg(css(LIGHT_TEXT));
+  s += QStringLiteral("QLineEdit { background-color: #140e18; border: 2px solid %1; color: %2; padding: 4px 6px; "
+                      "selection-background-color: %3; selection-color: %4; }\n"
+                      "QLineEdit:focus { border-color: %3; }\n")
+           .arg(brown, css(LIGHT_TEXT), css(GOLD), css(DARK));
+  s += QStringLiteral("QComboBox { background-color: #2b1d14; border: 2px solid %1; color: %2; padding: 4px 10px; "
+                      "min-width: 220px; }\n"
+                      "QComboBox:hover, QComboBox:focus { border-color: %3; }\n"
+                      "QComboBox QAbstractItemView { background-color: #1e1418; color: %2; border: 2px solid %3; "
+                      "selection-background-color: #5a3a1e; selection-color: %3; }\n")
+           .arg(brown, css(LIGHT_TEXT), css(GOLD));
+  s += QStringLiteral("QCheckBox::indicator { width: 34px; height: 18px; border: 2px solid %1; border-radius: 11px; "
+                      "background-color: #2b1d14; }\n"
+                      "QCheckBox::indicator:checked { background-color: %2; border-color: %2; }\n")
+           .arg(brown, css(GOLD));
   s += QStringLiteral("QMenu { background-color: %1; border: 2px solid %2; padding: 4px; }\n"
                       "QMenu::item:selected { color: %2; }\n")
            .arg(css(rgb(0.12, 0.09, 0.1)), css(GOLD));

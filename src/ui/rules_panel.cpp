@@ -93,7 +93,8 @@ const char* const RulesPanel::RULES_TEXT = Loc::key(
 QString RulesPanel::keyword_list() {
   std::string out;
   for (const KeywordInfo& k : KEYWORDS)
-    out += "• [b]" + Loc::t(k.name) + "[/b] : " + Loc::t(k.explanation) + "\n";
+    // One pattern per line, so that English loses the French " : " spacing.
+    out += Loc::tf("• [b]%s[/b] : %s", {Loc::t(k.name), Loc::t(k.explanation)}) + "\n";
   return QString::fromStdString(out);
 }
 

@@ -101,7 +101,10 @@ TEST_F(MenuTest, LevelChoiceMarksBeatenLevelsAndEscapeReturns) {
   EXPECT_FALSE(menu->level_choice_shown());
   EXPECT_TRUE(menu->main_button(0)->hasFocus());
   EXPECT_FALSE(Services::pause_menu()->is_open());
-  // Outside the level choice Escape does nothing yet.
+  // Outside the level choice Escape opens the options; again closes them.
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(Services::pause_menu()->is_open());
+  EXPECT_TRUE(Services::time_scale()->paused());
   key(Qt::Key_Escape);
   EXPECT_FALSE(Services::pause_menu()->is_open());
   EXPECT_FALSE(Services::time_scale()->paused());

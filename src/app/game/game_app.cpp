@@ -9,9 +9,11 @@
 #include "services/animation_clock.h"
 #include "services/data_package.h"
 #include "services/lobby.h"
+#include "services/pause_menu.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/time_scale.h"
+#include "ui/notices.h"
 #include "ui/overlay_stack.h"
 #include "ui/reward_fx.h"
 
@@ -28,6 +30,8 @@ GameApp::GameApp(const Options& options) {
   Services::attach_window(_window->screens(), _window->overlays());
   _navigator = std::make_unique<Navigator>(_window->screens());
   _wire_reward_layer();
+  _wire_lobby_notices();
+  _wire_pause_menu();
   if (options.flags.resolution_given && options.flags.resolution.isValid())
     _window->resize(options.flags.resolution);
   settings->set_display(_window.get());
@@ -56,10 +60,36 @@ void GameApp::_wire_reward_layer() {
   fx->set_match_running([screens] { return screens && screens->current() && screens->current()->is_game_running(); });
 }
 
+void GameApp::_wire_lobby_notices() {
+  // The lobby's toasts above every screen and panel, below the options.
+  Notices* notices = Services::lobby()->notices;
+  if (notices && !notices->parentItem()) notices->setParentItem(_window->overlays()->layer(Layers::LOBBY));
+}
+
+void GameApp::_wire_pause_menu() {
+  PauseMenu* pause = Services::pause_menu();
+  QPointer<ScreenManager> screens = _window->screens();
+  pause->set_screen({[screens] { return screens ? screens->current_tag() : QString(); },
+                     [screens] { return screens && screens->current() && screens->current()->on_escape(); }});
+  pause->attach(_window->overlays()->layer(Layers::OPTIONS));
+  QObject::connect(pause, &PauseMenu::concede_requested, _window.get(), [screens] {
+    if (screens && screens->current()) screens->current()->concede();
+  });
+  QObject::connect(pause, &PauseMenu::menu_requested, _window.get(), [] { Navigator::open_menu(); });
+  // A language change builds the current screen again (the battle keeps
+  // its board; the pause menu shows a notice instead).
+  QObject::connect(pause, &PauseMenu::reload_requested, _window.get(), [screens] {
+    const QString tag = screens ? screens->current_tag() : QString();
+    if (tag == "main_menu") Navigator::open_menu();
+    else if (tag == "collection") Navigator::open_collection();
+  });
+}
+
 GameApp::~GameApp() {
   if (Services::started()) {
     Services::time_scale()->stop_ticking();
     Services::settings()->set_display(nullptr);
+    Services::pause_menu()->attach(nullptr);
     Services::attach_window(nullptr, nullptr);
   }
   _navigator.reset();

@@ -32,6 +32,8 @@ class GameApp {
 
  private:
   void _wire_reward_layer();
+  void _wire_lobby_notices();
+  void _wire_pause_menu();
 
   std::unique_ptr<GameWindow> _window;
   std::unique_ptr<AnimationClock> _animation_clock;

@@ -90,6 +90,28 @@ void GameWindow::_send_to_scene(QKeyEvent* event) {
   if (scene()) QCoreApplication::sendEvent(scene(), event);
 }
 
+bool GameWindow::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && Services::started()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A key being captured on the options' key tab is taken before any
+    // widget (Tab and Escape included).
+    if (Services::pause_menu()->take_key(*key)) {
+      key->accept();
+      return true;
+    }
+    // The system's back request (phones) is an Escape press and release.
+    if (key->key() == Qt::Key_Back) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+      keyPressEvent(&press);
+      keyReleaseEvent(&release);
+      key->accept();
+      return true;
+    }
+  }
+  return QGraphicsView::event(event);
+}
+
 void GameWindow::keyPressEvent(QKeyEvent* event) {
   _send_to_scene(event);
   if (event->isAccepted() || !Services::started()) return;

@@ -43,6 +43,7 @@ class GameWindow : public QGraphicsView, public DisplayControl {
   void after_frame(std::function<void()> f) override;
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
