@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/json_fields.h"
+#include "core/json_read.h"
 
 namespace quorne {
 
@@ -18,7 +19,7 @@ Action from_json_impl(const J& j) {
   if (!j.is_object()) return a;
   auto t = j.find("type");
   if (t == j.end() || !t->is_string()) return a;
-  a.type = action_type_from_key(t->template get_ref<const std::string&>());
+  a.type = action_type_from_key(JsonRead::as_text_ref(*t));
   switch (a.type) {
     case ActionType::Play:
       a.hand_uid = JsonFields::read_int(j, "hand_uid", -1);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/json_read.h"
 #include "core/loc.h"
 
 namespace quorne {
@@ -41,31 +42,10 @@ bool has(const json& obj, std::string_view key) {
   return obj.is_object() && obj.contains(key) && !obj.at(std::string(key)).is_null();
 }
 
-// A JSON number as an int: reals (as JSON writers send them) truncate, and a
-// value outside int's range or that is not a number counts as missing, since
-// casting such a double is undefined.
-std::optional<int> to_int(const json& v) {
-  if (v.is_number_integer()) {
-    if (v.is_number_unsigned()) {
-      const auto u = v.get<uint64_t>();
-      if (u > uint64_t(INT32_MAX)) return std::nullopt;
-      return int(u);
-    }
-    const auto i = v.get<int64_t>();
-    if (i < INT32_MIN || i > INT32_MAX) return std::nullopt;
-    return int(i);
-  }
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (!(d > double(INT32_MIN) - 1.0 && d < double(INT32_MAX) + 1.0)) return std::nullopt;
-    return int(d);
-  }
-  return std::nullopt;
-}
-
+// A number field as an int (reals truncate); outside int's range or of
+// another type it is the fallback.
 int int_or(const json& obj, std::string_view key, int fallback) {
-  if (!has(obj, key)) return fallback;
-  return to_int(obj.at(std::string(key))).value_or(fallback);
+  return JsonRead::integer(obj, std::string(key).c_str(), fallback);
 }
 
 bool is_leap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -93,7 +73,7 @@ struct Ymd {
 // "YYYY-MM-DD"; anything else (or an impossible month or day) is nothing.
 std::optional<Ymd> parse_date(const json& v) {
   if (!v.is_string()) return std::nullopt;
-  const std::string s = v.get<std::string>();
+  const std::string s = JsonRead::as_text(v);
   int y = 0, m = 0, d = 0;
   char tail = 0;
   if (std::sscanf(s.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
@@ -114,7 +94,7 @@ constexpr std::string_view AI_LEVELS[4] = {Loc::key("Apprenti"), Loc::key("Cheva
 
 std::string stat_key(const json& rule) {
   const json& v = member(rule, "stat");
-  return v.is_string() ? v.get<std::string>() : Cosmetics::id_text(v);
+  return v.is_string() ? JsonRead::as_text(v) : Cosmetics::id_text(v);
 }
 
 // The level named by "ai_beaten_N", clamped to 0..3. Anything after the
@@ -214,11 +194,11 @@ const Cosmetics::json& Cosmetics::data() {
 }
 
 std::string Cosmetics::id_text(const json& id) {
-  if (id.is_string()) return id.get<std::string>();
+  if (id.is_string()) return JsonRead::as_text(id);
   if (id.is_number()) {
     if (id.is_number_integer()) return id.dump();
     // Integral reals (3.0 from a JSON writer) name the same item as 3.
-    const double d = id.get<double>();
+    const double d = JsonRead::as_real(id, 0.5);
     if (std::abs(d) < 9.0e15 && d == std::floor(d)) return std::to_string(int64_t(d));
     return id.dump();
   }
@@ -247,7 +227,7 @@ Cosmetics::json Cosmetics::item(std::string_view kind, const json& id) {
 std::string Cosmetics::item_name(std::string_view kind, const json& id) {
   const json found = item(kind, id);
   const json& name = member(found, "name");
-  return Loc::t(name.is_string() ? name.get<std::string>() : std::string());
+  return Loc::t(JsonRead::as_text(name));
 }
 
 std::string Cosmetics::title_name(const json& id) { return item_name("title", id); }
@@ -278,7 +258,7 @@ std::string Cosmetics::rule_text(const json& rule) {
     if (key.rfind(AI_BEATEN, 0) == 0)
       return Loc::tf("Battre l'IA %s.", {Loc::t(AI_LEVELS[ai_level(key)])});
     const json& label = member(member(data(), "stats"), key);
-    const std::string shown = label.is_string() ? Loc::t(label.get<std::string>()) : key;
+    const std::string shown = label.is_string() ? Loc::t(JsonRead::as_text(label)) : key;
     return Loc::tf("%d %s.", {int_or(rule, "min", 0), shown});
   }
   return Loc::t("Débloqué d'office.");
@@ -289,8 +269,8 @@ std::pair<int, int> Cosmetics::progress(const json& rule, const json& stats) {
   const int needed = std::max(0, int_or(rule, "min", 0));
   const json& value = member(stats, stat_key(rule));
   int current = 0;
-  if (value.is_boolean()) current = value.get<bool>() ? 1 : 0;
-  else current = to_int(value).value_or(0);
+  if (value.is_boolean()) current = JsonRead::as_boolean(value) ? 1 : 0;
+  else current = JsonRead::as_int(value, 0);
   return {std::clamp(current, 0, needed), needed};
 }
 
@@ -333,7 +313,7 @@ Cosmetics::json Cosmetics::local_season(int64_t now) {
               {"level", 0},
               {"levels", int_or(config, "levels", 30)},
               {"xp_per_level", int_or(config, "xp_per_level", 250)},
-              {"name", name.is_string() ? name.get<std::string>() : std::string()},
+              {"name", JsonRead::as_text(name)},
               {"rewards", std::move(rewards)},
               {"games", 0},
               {"offline", true}};

@@ -1,6 +1,7 @@
 #include "core/event.h"
 
 #include "core/json_fields.h"
+#include "core/json_read.h"
 
 #include <span>
 
@@ -86,7 +87,7 @@ template <class J>
 CardIndex read_card(const J& j, const char* key) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_string()) return NO_CARD;
-  return card_index(it->template get_ref<const std::string&>());
+  return card_index(JsonRead::as_text_ref(*it));
 }
 
 template <class J>
@@ -95,7 +96,7 @@ std::vector<CardIndex> read_cards(const J& j, const char* key) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_array()) return out;
   for (const auto& v : *it)
-    out.push_back(v.is_string() ? card_index(v.template get_ref<const std::string&>()) : NO_CARD);
+    out.push_back(v.is_string() ? card_index(JsonRead::as_text_ref(v)) : NO_CARD);
   return out;
 }
 
@@ -119,7 +120,7 @@ std::optional<Event> from_json_impl(const J& j) {
   if (!j.is_object()) return std::nullopt;
   auto t = j.find("t");
   if (t == j.end() || !t->is_string()) return std::nullopt;
-  auto kind = event_kind_from_key(t->template get_ref<const std::string&>());
+  auto kind = event_kind_from_key(JsonRead::as_text_ref(*t));
   if (!kind) return std::nullopt;
   Event e;
   e.kind = *kind;
@@ -142,7 +143,7 @@ std::optional<Event> from_json_impl(const J& j) {
       case F::Fx: {
         auto it = j.find("fx");
         if (it != j.end() && it->is_string())
-          e.fx = intern_fx(it->template get_ref<const std::string&>());
+          e.fx = intern_fx(JsonRead::as_text_ref(*it));
         break;
       }
       case F::Source: e.source = read_int(j, "source", e.source); break;

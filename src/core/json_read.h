@@ -43,6 +43,15 @@ class JsonRead {
     return it == j.end() ? nullptr : &*it;
   }
 
+  // The member `key`, or a null value when `j` is not an object or has
+  // none: for handing a field on to a reader of its own.
+  template <class J>
+  static const J& member(const J& j, const char* key) {
+    static const J null_value;
+    const J* v = field(j, key);
+    return v ? *v : null_value;
+  }
+
   template <class J>
   static std::string text(const J& j, const char* key, const std::string& fallback = {}) {
     const J* v = field(j, key);
@@ -52,7 +61,7 @@ class JsonRead {
   template <class J>
   static bool boolean(const J& j, const char* key, bool fallback = false) {
     const J* v = field(j, key);
-    return v && v->is_boolean() ? v->template get<bool>() : fallback;
+    return v ? as_boolean(*v, fallback) : fallback;
   }
 
   // An integer field: integers, and reals truncated toward zero (JSON writers
@@ -78,9 +87,7 @@ class JsonRead {
   template <class J>
   static double real(const J& j, const char* key, double fallback = 0.0) {
     const J* v = field(j, key);
-    if (!v || !v->is_number()) return fallback;
-    double d = v->template get<double>();
-    return std::isfinite(d) ? d : fallback;
+    return v ? as_real(*v, fallback) : fallback;
   }
 
   // The member as an object or an array, or nullptr for any other type; the
@@ -112,9 +119,29 @@ class JsonRead {
   }
 
   // Element readers for arrays and lone values (a list of ids, say).
+  // as_text_ref: the text in place, or an empty one, for record readers
+  // that look a key up and keep nothing.
+  template <class J>
+  static const std::string& as_text_ref(const J& v) {
+    static const std::string empty;
+    return v.is_string() ? v.template get_ref<const std::string&>() : empty;
+  }
+
   template <class J>
   static std::string as_text(const J& v, const std::string& fallback = {}) {
     return v.is_string() ? v.template get_ref<const std::string&>() : fallback;
+  }
+
+  template <class J>
+  static bool as_boolean(const J& v, bool fallback = false) {
+    return v.is_boolean() ? v.template get<bool>() : fallback;
+  }
+
+  template <class J>
+  static double as_real(const J& v, double fallback = 0.0) {
+    if (!v.is_number()) return fallback;
+    const double d = v.template get<double>();
+    return std::isfinite(d) ? d : fallback;
   }
 
   template <class J>

@@ -10,6 +10,8 @@
 #include <set>
 #include <shared_mutex>
 
+#include "core/json_read.h"
+
 namespace quorne {
 
 namespace {
@@ -42,7 +44,7 @@ bool is_lang(std::string_view lang) {
 // A value of the translation file as text: strings as they are, numbers and
 // booleans as JSON writes them; null, arrays and objects count as empty.
 std::string value_text(const nlohmann::json& v) {
-  if (v.is_string()) return v.get<std::string>();
+  if (v.is_string()) return JsonRead::as_text(v);
   if (v.is_number() || v.is_boolean()) return v.dump();
   return {};
 }

@@ -6,6 +6,7 @@
 
 #include "core/card_db.h"
 #include "core/json_number.h"
+#include "core/json_read.h"
 #include "core/match_verifier.h"
 #include "core/verifier_job.h"
 
@@ -116,7 +117,7 @@ json MatchCheck::encode(int p, const json& act) {
 
 Action MatchCheck::decode(const json& a) {
   if (!a.is_array() || a.size() < 2 || !a[1].is_string()) return {};
-  const std::string& code = a[1].get_ref<const std::string&>();
+  const std::string& code = JsonRead::as_text_ref(a[1]);
   if (code.size() != 1) return {};
   switch (code[0]) {
     case 'p':
@@ -157,7 +158,7 @@ Action MatchCheck::action_of(const json& act) {
   auto type = act.find("type");
   if (type == act.end() || !type->is_string()) return {};
   Action a;
-  a.type = action_type_from_key(type->get_ref<const std::string&>());
+  a.type = action_type_from_key(JsonRead::as_text_ref(*type));
   switch (a.type) {
     case ActionType::Play:
       a.hand_uid = int_field(act, "hand_uid", -1);
@@ -231,7 +232,7 @@ json MatchCheck::verify_text(std::string_view text) {
   bool pvp = false;
   if (mode != job->end()) {
     if (!mode->is_string()) return MatchVerifier::failure("fichier illisible");
-    pvp = mode->get_ref<const std::string&>() == "pvp";
+    pvp = JsonRead::as_text_ref(*mode) == "pvp";
   }
   // The parsed job is not needed afterwards: its lists move into the read
   // job rather than being copied.

@@ -7,6 +7,7 @@
 #include "core/ai_player.h"
 #include "core/computer_turn.h"
 #include "core/json_number.h"
+#include "core/json_read.h"
 
 namespace quorne {
 
@@ -164,7 +165,7 @@ json MatchVerifier::_run_pvp(const VerifierJob& job) {
     const json& ev = job.events[n];
     if (!ev.is_array() || ev.empty()) return failure(fmt("événement %d mal formé", i));
     if (!ev[0].is_string()) continue;  // an unknown tag
-    const std::string& tag = ev[0].get_ref<const std::string&>();
+    const std::string& tag = JsonRead::as_text_ref(ev[0]);
     if (tag == "q") {
       if (ev.size() >= 2 && ev[1].is_object()) requests.push_back(action_record(ev[1]));
     } else if (tag == "r") {

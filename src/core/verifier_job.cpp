@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/json_number.h"
+#include "core/json_read.h"
 
 namespace quorne {
 
@@ -83,7 +84,7 @@ bool read_bonus(const json& job, Bonus& out) {
   auto inferno = b.find("inferno");
   if (inferno != b.end()) {
     if (!inferno->is_boolean()) return false;
-    bonus.inferno = inferno->get<bool>();
+    bonus.inferno = JsonRead::as_boolean(*inferno);
   }
   out = bonus;
   return true;

@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include "app/game/navigator.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "screens/startup_trace.h"
 #include "services/audio.h"
@@ -41,16 +42,12 @@ void centre(QGraphicsWidget* w, double cx, double y) {
   w->setPos(cx - w->size().width() / 2.0, y);
 }
 
-std::string text_field(const nlohmann::json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+std::string text_field(const nlohmann::json& j, const char* key) { return JsonRead::text(j, key); }
 
-// A size in bytes when the manifest gives a whole number, else -1.
+// A size in bytes when the manifest gives a number from 0 up, else -1.
 double size_field(const nlohmann::json& j) {
-  auto it = j.find("size");
-  if (it == j.end() || !it->is_number()) return -1;
-  return it->get<double>();
+  const double size = JsonRead::real(j, "size", -1);
+  return size >= 0 ? size : -1;
 }
 
 }  // namespace

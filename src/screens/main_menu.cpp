@@ -12,6 +12,7 @@
 
 #include "app/game/navigator.h"
 #include "app/game/screen_manager.h"
+#include "core/json_read.h"
 #include "screens/battle/battle_config.h"
 #include "screens/level_picker.h"
 #include "screens/patch_notes_box.h"
@@ -183,7 +184,7 @@ void MainMenu::_build_corner() {
   _credit->resize(_credit->preferredSize());
   _credit->setPos(160, Settings::BASE_HEIGHT - 30);
   if (updater->state == "outdated" || updater->state == "ready") {
-    std::string v = updater->latest.value("version", std::string("?"));
+    const std::string v = JsonRead::text(updater->latest, "version", "?");
     _update = UITheme::button(QString::fromStdString(Loc::tf("Mise à jour %s disponible", {v})), 240);
     _update->set_text_colors(UITheme::GOLD, QColor(0xff, 0xe9, 0xa8));
     _update->setParentItem(this);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/ui_theme.h"
 #include "ui/patch_notes_panel.h"
@@ -14,10 +15,7 @@ namespace quorne {
 PatchNotesBox::PatchNotesBox(const nlohmann::json& newest, QGraphicsItem* parent)
     : QGraphicsWidget(parent) {
   resize(WIDTH, HEIGHT);
-  auto text = [&](const char* key) {
-    auto it = newest.find(key);
-    return it != newest.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
+  auto text = [&](const char* key) { return JsonRead::text(newest, key); };
   const std::string date = PatchNotesPanel::format_date(QString::fromStdString(text("date"))).toStdString();
   const std::string title = Loc::t(text("title"));
   _heading = new RichText(

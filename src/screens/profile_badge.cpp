@@ -5,6 +5,7 @@
 
 #include "core/cosmetics.h"
 #include "core/json_number.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/lobby.h"
 #include "services/pause_menu.h"
@@ -22,9 +23,7 @@ const QColor MUTED(0xc9, 0xb7, 0x9e);
 const QColor VIOLET(0xc9, 0xa0, 0xff);
 
 int profile_int(const char* key) {
-  const nlohmann::json& p = Services::lobby()->profile;
-  if (!p.is_object() || !p.contains(key)) return 0;
-  return JsonNumber::to_int(p[key]).value_or(0);
+  return JsonRead::integer(Services::lobby()->profile, key, 0, 0);
 }
 }  // namespace
 
@@ -94,10 +93,10 @@ void ProfileBadge::refresh() {
   Settings* settings = Services::settings();
   Lobby* lobby = Services::lobby();
   const nlohmann::json look = lobby->my_look();
-  _avatar->setup(settings->avatar, QString::fromStdString(look.value("border", "none")), 84.0);
+  _avatar->setup(settings->avatar, QString::fromStdString(JsonRead::text(look, "border", "none")), 84.0);
   const bool named = !settings->player_name.isEmpty();
   _name->set_text(named ? settings->player_name : QString::fromStdString(Loc::t("Profil à créer")));
-  _title->set_text(named ? QString::fromStdString(Cosmetics::title_name(look.value("title", nlohmann::json("novice"))))
+  _title->set_text(named ? QString::fromStdString(Cosmetics::title_name(JsonRead::text(look, "title", "novice")))
                          : QString());
   _title->setVisible(named);
   if (lobby->online) {

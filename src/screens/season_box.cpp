@@ -9,6 +9,7 @@
 
 #include "core/cosmetics.h"
 #include "core/json_number.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/lobby.h"
 #include "services/services.h"
@@ -27,10 +28,7 @@ using json = nlohmann::json;
 const QColor MUTED(0xc9, 0xb7, 0x9e);
 const QColor CLAIM(0xff, 0xf2, 0xa0);
 
-int int_of(const json& j, const char* key, int fallback) {
-  if (!j.is_object() || !j.contains(key)) return fallback;
-  return JsonNumber::to_int(j[key]).value_or(fallback);
-}
+int int_of(const json& j, const char* key, int fallback) { return JsonRead::integer(j, key, fallback); }
 
 }  // namespace
 
@@ -80,17 +78,13 @@ SeasonBox::SeasonBox(QGraphicsItem* parent) : QGraphicsWidget(parent) {
 
 QString SeasonBox::heading(const json& season) {
   const int n = int_of(season, "n", 1);
-  std::string name = season.is_object() && season.contains("name") && season["name"].is_string()
-                         ? season["name"].get<std::string>()
-                         : "";
+  const std::string name = JsonRead::text(season, "name");
   std::string suffix = name.empty() ? "" : " — " + Loc::t(name);
   return QtText::from(Loc::tf("Passe de combat · Saison %d%s", {n, suffix}));
 }
 
 QString SeasonBox::days_left_text(const json& season, int64_t now) {
-  const int64_t end = season.is_object() && season.contains("end")
-                          ? JsonNumber::to_int64(season["end"]).value_or(0)
-                          : 0;
+  const int64_t end = JsonRead::int64(season, "end", 0);
   const int64_t left = end - now;
   if (left <= 0) return QtText::from(Loc::t("Saison terminée"));
   const int d = int(left / 86400), h = int((left % 86400) / 3600);
@@ -102,12 +96,12 @@ QString SeasonBox::reward_text(const json& reward) {
   auto one = [](const json& r) -> std::string {
     if (!r.is_object()) return "";
     if (r.contains("po")) return Loc::tf("%d PO", {int_of(r, "po", 0)});
-    const std::string kind = r.value("kind", std::string());
-    const json id = r.value("id", json());
+    const std::string kind = JsonRead::text(r, "kind");
+    const json& id = JsonRead::member(r, "id");
     return Loc::tf("%s : %s", {Cosmetics::kind_singular(kind), Cosmetics::item_name(kind, id)});
   };
   std::string text = one(reward);
-  if (reward.is_object() && reward.contains("extra")) text += "\n+ " + one(reward["extra"]);
+  if (const json* extra = JsonRead::object(reward, "extra")) text += "\n+ " + one(*extra);
   return QtText::from(text);
 }
 
@@ -116,8 +110,8 @@ QString SeasonBox::next_line(const json& season, int claimable) {
     return QtText::from(Loc::tf(
         claimable == 1 ? "%d récompense à récupérer !" : "%d récompenses à récupérer !", {claimable}));
   const int level = int_of(season, "level", 0);
-  if (season.is_object() && season.contains("rewards") && season["rewards"].is_array()) {
-    for (const json& r : season["rewards"]) {
+  if (const json* rewards = JsonRead::array(season, "rewards")) {
+    for (const json& r : *rewards) {
       const int at = int_of(r, "level", 0);
       if (at > level)
         return QtText::from(Loc::tf("Prochaine récompense (niv. %d) : %s",

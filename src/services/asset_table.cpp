@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/card_db.h"
+#include "core/json_read.h"
 #include "services/qt_text.h"
 
 namespace quorne {
@@ -87,7 +88,7 @@ QStringList AssetTable::cosmetic_pictures(const nlohmann::json& catalogue) {
     for (const auto& item : *it) {
       if (!item.is_object() || !item.contains("id")) continue;
       const auto& id = item["id"];
-      const QString text = QString::fromStdString(id.is_string() ? id.get<std::string>() : id.dump());
+      const QString text = QString::fromStdString(id.is_string() ? JsonRead::as_text(id) : id.dump());
       if (text.isEmpty() || text == "default") continue;
       const QString path = prefix + text + ".png";
       if (!out.contains(path)) out << path;

@@ -4,17 +4,19 @@
 #include <string>
 
 #include "core/cosmetics.h"
+#include "core/json_read.h"
 
 namespace quorne {
 
 namespace {
 
 using nlohmann::json;
+using Paths = std::vector<std::string>;
 
 bool short_id(const json& id) {
   if (id.is_number_integer() || id.is_number_unsigned()) return true;
-  return id.is_string() && !id.get_ref<const std::string&>().empty() &&
-         id.get_ref<const std::string&>().size() <= CachedCosmetics::MAX_ID_BYTES;
+  const std::string& text = JsonRead::as_text_ref(id);
+  return !text.empty() && text.size() <= CachedCosmetics::MAX_ID_BYTES;
 }
 
 bool known_kind(std::string_view kind) { return Cosmetics::kind_index(kind).has_value(); }
@@ -67,6 +69,61 @@ json stats(const json& v) {
   return out;
 }
 
+enum class Kind { Text, Boolean, Number, Object, Array, TextOrNumber };
+
+bool fits(const json& v, Kind kind) {
+  switch (kind) {
+    case Kind::Text: return v.is_string();
+    case Kind::Boolean: return v.is_boolean();
+    case Kind::Number: return v.is_number();
+    case Kind::Object: return v.is_object();
+    case Kind::Array: return v.is_array();
+    case Kind::TextOrNumber: return v.is_string() || v.is_number();
+  }
+  return false;
+}
+
+// True when obj[key] is there with the right type; a value of another type
+// is removed and its path noted.
+bool keep(json& obj, const char* key, Kind kind, const std::string& at, Paths& bad) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return false;
+  if (fits(*it, kind)) return true;
+  bad.push_back(at + key);
+  obj.erase(it);
+  return false;
+}
+
+void keep_all(json& obj, std::initializer_list<const char*> keys, Kind kind, const std::string& at, Paths& bad) {
+  for (const char* key : keys) keep(obj, key, kind, at, bad);
+}
+
+void check_reward(json& r, const std::string& at, Paths& bad) {
+  keep(r, "kind", Kind::Text, at, bad);
+  keep(r, "id", Kind::TextOrNumber, at, bad);
+  keep_all(r, {"po", "level", "xp", "bonus", "pass_po"}, Kind::Number, at, bad);
+  if (keep(r, "extra", Kind::Object, at, bad)) check_reward(r["extra"], at + "extra.", bad);
+}
+
+void check_season(json& s, const std::string& at, Paths& bad) {
+  keep(s, "name", Kind::Text, at, bad);
+  keep_all(s, {"n", "level", "levels", "xp", "xp_per_level", "games", "start", "end"}, Kind::Number, at, bad);
+  keep(s, "claimable", Kind::Array, at, bad);
+  if (!keep(s, "rewards", Kind::Array, at, bad)) return;
+  json kept = json::array();
+  int i = 0;
+  for (json& r : s["rewards"]) {
+    const std::string here = at + "rewards[" + std::to_string(i++) + "]";
+    if (!r.is_object()) {
+      bad.push_back(here);
+      continue;
+    }
+    check_reward(r, here + ".", bad);
+    kept.push_back(std::move(r));
+  }
+  s["rewards"] = std::move(kept);
+}
+
 }  // namespace
 
 json CachedCosmetics::bounded(const json& cache) {
@@ -84,6 +141,17 @@ json CachedCosmetics::bounded(const json& cache) {
       out[key] = v;
   }
   return out;
+}
+
+std::vector<std::string> CachedCosmetics::drop_bad_fields(json& cache) {
+  std::vector<std::string> bad;
+  if (!cache.is_object()) return bad;
+  keep(cache, "border", Kind::Text, "", bad);
+  keep(cache, "champion", Kind::Boolean, "", bad);
+  if (keep(cache, "equipped", Kind::Object, "", bad))
+    keep_all(cache["equipped"], {"title", "border", "card_back", "board"}, Kind::Text, "equipped.", bad);
+  if (keep(cache, "season", Kind::Object, "", bad)) check_season(cache["season"], "season.", bad);
+  return bad;
 }
 
 }  // namespace quorne

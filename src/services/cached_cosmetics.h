@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace quorne {
@@ -20,6 +23,14 @@ class CachedCosmetics {
   static constexpr size_t MAX_SEASON_BYTES = 16 * 1024;
 
   static nlohmann::json bounded(const nlohmann::json& cache);
+
+  // Removes each field of the cache that the game reads when it holds
+  // another type than the game expects (a reward that is not an object
+  // goes from its list), and returns their paths: "border",
+  // "equipped.title", "season.rewards[2].kind", so that the settings log
+  // can name them. The game reads the cache with JsonRead, which never
+  // throws; this only tells which field was wrong. Other fields stay.
+  static std::vector<std::string> drop_bad_fields(nlohmann::json& cache);
 };
 
 }  // namespace quorne

@@ -4,6 +4,7 @@
 
 #include "core/cosmetics.h"
 #include "core/json_number.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/services.h"
 #include "services/settings.h"
@@ -23,9 +24,10 @@ const json& cache() {
   return c.is_object() ? c : empty;
 }
 
-json text_or(const json& obj, const char* key, const json& fallback) {
-  auto it = obj.find(key);
-  return it != obj.end() && !it->is_null() ? *it : fallback;
+// A text of the cache, or of its "equipped" record, else the fallback: a
+// field of another type is a fault of the file or the server, not a look.
+std::string text_or(const json& obj, const char* key, const std::string& fallback) {
+  return JsonRead::text(obj, key, fallback);
 }
 
 }  // namespace
@@ -65,9 +67,7 @@ void Lobby::report_ai_result(bool won, const json& details) {
   (won ? s->local_ai_wins : s->local_ai_losses) += 1;
   s->save_settings();
   auto ticket = details.is_object() ? details.find("ticket") : details.end();
-  if (!details.is_object() || ticket == details.end() || !ticket->is_string() ||
-      ticket->get<std::string>().empty())
-    return;
+  if (!details.is_object() || ticket == details.end() || JsonRead::as_text(*ticket).empty()) return;
   json msg = {{"t", "report_ai"}, {"won", won},
               {"game_version", Services::updater()->current_version().toStdString()}};
   for (const auto& [k, v] : details.items())
@@ -127,15 +127,14 @@ json Lobby::claimable_levels() const {
 
 json Lobby::my_look() const {
   const json& c = cache();
-  json equipped = c.value("equipped", json::object());
-  if (!equipped.is_object()) equipped = json::object();
+  const json& equipped = JsonRead::member(c, "equipped");
   return {
       {"avatar", Services::settings()->avatar},
       {"title", text_or(equipped, "title", "novice")},
       {"border", text_or(c, "border", text_or(equipped, "border", "none"))},
       {"card_back", text_or(equipped, "card_back", "default")},
       {"board", text_or(equipped, "board", "default")},
-      {"champion", text_or(c, "champion", false)},
+      {"champion", JsonRead::boolean(c, "champion", false)},
   };
 }
 

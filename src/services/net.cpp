@@ -1,5 +1,6 @@
 #include "services/net.h"
 
+#include "core/json_read.h"
 #include "core/loc.h"
 
 namespace quorne {
@@ -13,8 +14,7 @@ Net::~Net() = default;
 
 int Net::local_index() const {
   if (mode == "replay") {
-    auto it = replay.find("view");
-    return it != replay.end() && it->is_number_integer() ? it->get<int>() : 0;
+    return JsonRead::integer(replay, "view", 0, 0, 1);
   }
   return mode == "client" ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 
 #include "core/json_number.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/bounded_file.h"
 #include "services/cached_cosmetics.h"
@@ -51,11 +52,11 @@ class FieldReader {
   void real(const char* section, const char* key, double& field, double lo, double hi) {
     auto v = raw(section, key);
     if (!v) return;
-    if (v->is_number() && std::isfinite(v->get<double>())) {
-      field = std::clamp(v->get<double>(), lo, hi);
+    if (v->is_number() && !std::isnan(JsonRead::as_real(*v, std::nan("")))) {
+      field = std::clamp(JsonRead::as_real(*v), lo, hi);
     } else if (v->is_string()) {
       bool ok = false;
-      double d = QString::fromStdString(v->get<std::string>()).toDouble(&ok);
+      double d = QString::fromStdString(JsonRead::as_text(*v)).toDouble(&ok);
       if (ok && std::isfinite(d)) field = std::clamp(d, lo, hi);
       else fallback(section, key);
     } else {
@@ -66,8 +67,8 @@ class FieldReader {
   void boolean(const char* section, const char* key, bool& field) {
     auto v = raw(section, key);
     if (!v) return;
-    if (v->is_boolean()) field = v->get<bool>();
-    else if (v->is_number_integer()) field = v->get<int64_t>() != 0;
+    if (v->is_boolean()) field = JsonRead::as_boolean(*v);
+    else if (v->is_number_integer()) field = JsonRead::as_int64(*v) != 0;
     else fallback(section, key);
   }
 
@@ -81,7 +82,7 @@ class FieldReader {
   void text(const char* section, const char* key, QString& field, bool convert = false) {
     auto v = raw(section, key);
     if (!v) return;
-    if (v->is_string()) field = QString::fromStdString(v->get<std::string>());
+    if (v->is_string()) field = QString::fromStdString(JsonRead::as_text(*v));
     else if (convert && (v->is_number() || v->is_boolean())) field = QString::fromStdString(v->dump());
     else fallback(section, key);
   }
@@ -236,6 +237,9 @@ void Settings::load_settings() {
   r.integer("profile", "inferno_best", inferno_best);
   r.text("profile", "last_seen_patch", last_seen_patch);
   r.dictionary("profile", "cosmetics", cosmetics_cache);
+  // Wrong types first, so that the log names them; then the bounds.
+  std::vector<std::string> bad_cosmetics = CachedCosmetics::drop_bad_fields(cosmetics_cache);
+  for (std::string& path : bad_cosmetics) path = "profile.cosmetics." + path;
   cosmetics_cache = CachedCosmetics::bounded(cosmetics_cache);
   r.text("online", "address", server_address);
   r.integer("online", "port", server_port);
@@ -248,11 +252,12 @@ void Settings::load_settings() {
     server_address = OFFICIAL_SERVER;
     server_port = OFFICIAL_PORT;
   }
-  bool damaged = status == ConfigFile::Status::damaged || r.fallbacks() > 0;
+  bool damaged = status == ConfigFile::Status::damaged || r.fallbacks() > 0 || !bad_cosmetics.empty();
   _load_status = damaged ? "damaged" : "ok";
   if (damaged) {
     std::vector<std::string> names = cfg.skipped_names();
     names.insert(names.end(), r.names().begin(), r.names().end());
+    names.insert(names.end(), bad_cosmetics.begin(), bad_cosmetics.end());
     log_line(QString("%1 valeur(s) illisible(s) remplacée(s) par défaut dans %2 : %3")
                  .arg(names.size())
                  .arg(SAVE_PATH)
@@ -425,11 +430,8 @@ bool Settings::has_beaten(int level) const {
   if (std::find(ai_beaten.begin(), ai_beaten.end(), level) != ai_beaten.end()) return true;
   const Lobby* lobby = Services::started() ? Services::lobby() : nullptr;
   if (!lobby || !lobby->profile.is_object()) return false;
-  const json& stats = lobby->profile.value("stats", json::object());
-  if (!stats.is_object()) return false;
-  auto it = stats.find("ai_beaten_" + std::to_string(level));
-  if (it == stats.end() || !it->is_number()) return false;
-  return it->get<double>() > 0;
+  const json& stats = JsonRead::member(lobby->profile, "stats");
+  return JsonRead::int64(stats, ("ai_beaten_" + std::to_string(level)).c_str(), 0) > 0;
 }
 
 void Settings::set_keybind(const std::string& action, int keycode) {

@@ -1,5 +1,6 @@
 #include "services/update_address.h"
 
+#include "core/json_read.h"
 #include "services/update_manifest.h"
 
 namespace quorne {
@@ -35,7 +36,7 @@ QUrl UpdateAddress::app_download(const QUrl& base, const nlohmann::json& latest,
   if (entry == downloads->end() || !entry->is_object()) return front;
   auto file = entry->find("file");
   if (file == entry->end() || !file->is_string()) return front;
-  QString name = QString::fromStdString(UpdateManifest::last_component(file->get<std::string>()));
+  QString name = QString::fromStdString(UpdateManifest::last_component(JsonRead::as_text(*file)));
   if (name.isEmpty() || name == "." || name == "..") return front;
   // The path is set decoded, so "?", "#" and "%" in the name stay part of
   // that one path segment instead of starting a query, a fragment or an

@@ -13,6 +13,7 @@
 #include <openssl/rsa.h>
 
 #include "core/json_number.h"
+#include "core/json_read.h"
 
 namespace quorne {
 
@@ -25,8 +26,7 @@ using Json = nlohmann::json;
 constexpr const char* PLATFORM_FIELDS[] = {"file", "sha256", "size", "signature"};
 
 std::string text_field(const Json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  return JsonRead::text(j, key);
 }
 
 // "" when `key` is absent or a text, otherwise what is wrong with it.
@@ -142,7 +142,7 @@ std::string UpdateManifest::type_error(const Json& m) {
   if (!m.is_object()) return "le manifeste n'est pas un objet";
   auto v = m.find("version");
   if (v == m.end() || !v->is_string()) return "\"version\" manque ou n'est pas un texte";
-  if (!is_version(v->get_ref<const std::string&>())) return "\"version\" n'est pas une version";
+  if (!is_version(JsonRead::as_text_ref(*v))) return "\"version\" n'est pas une version";
   for (const char* key : {"file", "sha256", "signature", "notes"}) {
     if (std::string e = check_text(m, key, ""); !e.empty()) return e;
   }
@@ -188,7 +188,7 @@ bool UpdateManifest::verify(const Json& m, std::string_view public_key_pem) {
   auto sig = m.find("signature");
   bool ok = false;
   if (sig != m.end() && sig->is_string()) {
-    QByteArray encoded = QByteArray::fromStdString(sig->get<std::string>());
+    QByteArray encoded = QByteArray::fromStdString(JsonRead::as_text(*sig));
     auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     auto key = load_rsa_key(public_key_pem);
     ok = decoded && !decoded.decoded.isEmpty() && key &&

@@ -13,6 +13,7 @@
 
 #include "core/card_db.h"
 #include "core/cosmetics.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/asset_table.h"
 #include "services/picture_cache.h"
@@ -120,14 +121,11 @@ HeroView* HeroView::setup(int index, int hero_uid, const QString& display_name,
   _name = display_name.isEmpty() ? QtText::from(hero.name) : display_name;
   _title = QtText::from(Loc::t(hero.title));
   // A look comes from other players: every field is read defensively.
-  const bool is_look = look.is_object();
-  if (is_look && look.contains("title")) {
-    const QString cosmetic = QString::fromStdString(Cosmetics::title_name(look["title"]));
+  if (JsonRead::field(look, "title")) {
+    const QString cosmetic = QString::fromStdString(Cosmetics::title_name(JsonRead::member(look, "title")));
     if (!cosmetic.isEmpty()) _title = cosmetic;
   }
-  _border = "none";
-  if (is_look && look.contains("border") && look["border"].is_string())
-    _border = QString::fromStdString(look["border"].get<std::string>());
+  _border = QString::fromStdString(JsonRead::text(look, "border", "none"));
   if (_border.isEmpty()) _border = "none";
   _portrait = portrait.isNull() ? PictureCache::shared().card_art(QtText::from(hero.portrait)) : portrait;
 

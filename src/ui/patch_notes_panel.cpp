@@ -1,5 +1,6 @@
 #include "ui/patch_notes_panel.h"
 
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/data_package.h"
 #include "services/services.h"
@@ -12,13 +13,11 @@ namespace quorne {
 namespace {
 
 QString tr_text(const nlohmann::json& j) {
-  return j.is_string() ? QString::fromStdString(Loc::t(j.get<std::string>())) : QString();
+  return j.is_string() ? QString::fromStdString(Loc::t(JsonRead::as_text(j))) : QString();
 }
 
 QString field(const nlohmann::json& entry, const char* key) {
-  auto it = entry.find(key);
-  return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                              : QString();
+  return QString::fromStdString(JsonRead::text(entry, key));
 }
 
 }  // namespace
@@ -52,11 +51,11 @@ QString PatchNotesPanel::section_color(const QString& name) {
 
 QString PatchNotesPanel::entry_bbcode(const nlohmann::json& entry) {
   QString out;
-  auto sections = entry.find("sections");
-  if (sections == entry.end() || !sections->is_array()) return out;
+  const nlohmann::json* sections = JsonRead::array(entry, "sections");
+  if (!sections) return out;
   for (const auto& section : *sections) {
     if (!section.is_array() || section.empty() || !section[0].is_string()) continue;
-    const QString name = QString::fromStdString(section[0].get<std::string>());
+    const QString name = QString::fromStdString(JsonRead::as_text(section[0]));
     if (!out.isEmpty()) out += "\n";
     out += "[b][color=" + section_color(name) + "]" + tr_text(section[0]) + "[/color][/b]\n";
     if (section.size() < 2 || !section[1].is_array()) continue;
@@ -79,7 +78,7 @@ QString PatchNotesPanel::all_bbcode(const nlohmann::json& entries, const QString
     out += QString::fromStdString(Loc::tf(
         "[font_size=24][b][color=#f2c14e]Version %s[/color][/b][/font_size]  [color=#c9b79a]%s — %s%s[/color]",
         {version.toStdString(), format_date(field(entry, "date")).toStdString(),
-         tr_text(entry.value("title", nlohmann::json())).toStdString(), mine}));
+         tr_text(JsonRead::member(entry, "title")).toStdString(), mine}));
     out += "\n" + entry_bbcode(entry) + "\n";
   }
   return out;

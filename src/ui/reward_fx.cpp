@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/ui_theme.h"
 #include "ui/gold_coin.h"
@@ -117,9 +118,8 @@ void RewardFx::poll() {
   if (_match_running && _match_running()) return;
   const nlohmann::json item = _queue.front();
   _queue.pop_front();
-  const nlohmann::json& kind = item.contains("kind") ? item["kind"] : nlohmann::json();
-  const QString k = kind.is_string() ? QString::fromStdString(kind.get<std::string>()) : QString();
-  const nlohmann::json id = item.contains("id") ? item["id"] : nlohmann::json();
+  const QString k = QString::fromStdString(JsonRead::text(item, "kind"));
+  const nlohmann::json id = JsonRead::member(item, "id");
   _current = new UnlockReveal(k, id, int(_queue.size()), _player_avatar ? _player_avatar() : 1, this);
   connect(_current, &UnlockReveal::closed, this, [this] {
     _current = nullptr;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/cosmetics.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "services/ui_theme.h"
 #include "ui/cosmetic_preview.h"
@@ -116,7 +117,7 @@ void UnlockReveal::_build_texts(const QString& kind, const nlohmann::json& id, i
   _name = UITheme::title_label(QtText::from(Cosmetics::item_name(k, id)), 38);
   const nlohmann::json item = Cosmetics::item(k, id);
   _reason = UITheme::label(
-      QtText::from(Loc::tf("Obtenu : %s", {Cosmetics::rule_text(item.value("rule", nlohmann::json()))})), 19);
+      QtText::from(Loc::tf("Obtenu : %s", {Cosmetics::rule_text(JsonRead::member(item, "rule"))})), 19);
   QString hint = QtText::from(Loc::t("Cliquez pour continuer"));
   if (waiting > 0) hint += QtText::from(Loc::tf("  (%d de plus)", {waiting}));
   _hint = UITheme::label(hint, 18);

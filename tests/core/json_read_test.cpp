@@ -42,7 +42,30 @@ TEST(JsonRead, ANonObjectReadsAsEmpty) {
     EXPECT_EQ(JsonRead::text(j, "a", "d"), "d");
     EXPECT_EQ(JsonRead::integer(j, "a", 9), 9);
     EXPECT_EQ(JsonRead::field(j, "a"), nullptr);
+    EXPECT_TRUE(JsonRead::member(j, "a").is_null());
   }
+}
+
+TEST(JsonRead, MemberHandsOnTheFieldOrNull) {
+  const json j = json::parse(R"({"rule": {"type": "wins"}, "n": 3})");
+  EXPECT_EQ(&JsonRead::member(j, "rule"), &j["rule"]);
+  EXPECT_EQ(JsonRead::member(j, "n"), 3);
+  EXPECT_TRUE(JsonRead::member(j, "missing").is_null());
+}
+
+TEST(JsonRead, ElementReadersTakeOnlyTheirType) {
+  const json list = json::parse(R"([true, 2.5, "x", null, 1e300, 7])");
+  EXPECT_TRUE(JsonRead::as_boolean(list[0], false));
+  EXPECT_TRUE(JsonRead::as_boolean(list[2], true));
+  EXPECT_FALSE(JsonRead::as_boolean(list[5], false));
+  EXPECT_DOUBLE_EQ(JsonRead::as_real(list[1], -1), 2.5);
+  EXPECT_DOUBLE_EQ(JsonRead::as_real(list[5], -1), 7.0);
+  EXPECT_DOUBLE_EQ(JsonRead::as_real(list[0], -1), -1);
+  EXPECT_DOUBLE_EQ(JsonRead::as_real(list[3], -1), -1);
+  EXPECT_EQ(JsonRead::as_text(list[2], "d"), "x");
+  EXPECT_EQ(JsonRead::as_text(list[1], "d"), "d");
+  EXPECT_EQ(JsonRead::as_int(list[4], 9), 9);
+  EXPECT_EQ(JsonRead::as_int(list[1], 9), 2);
 }
 
 TEST(JsonRead, OrderedJsonReadsTheSame) {

@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 
 #include "core/card_db.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "fx/fx3d.h"
 #include "screens/battle/battle_controller.h"
@@ -27,9 +28,7 @@ namespace quorne {
 namespace {
 
 QString border_of(const nlohmann::json& look) {
-  if (look.is_object() && look.value("border", nlohmann::json("")).is_string())
-    return QString::fromStdString(look.value("border", std::string("none")));
-  return "none";
+  return QString::fromStdString(JsonRead::text(look, "border", "none"));
 }
 
 QPixmap portrait_of(BattleController* c, int seat) {

@@ -51,9 +51,10 @@ std::optional<BattleController::Ticket> BattleController::read_ticket(const json
   Ticket t;
   t.first = int(*f);
   t.seed = *s;
-  auto id = ticket.find("id");
-  if (id != ticket.end() && id->is_string()) t.id = QString::fromStdString(id->get<std::string>());
-  else if (id != ticket.end() && id->is_number()) t.id = QString::fromStdString(id->dump());
+  // The server's id as it wrote it: a text, or a number in its JSON form.
+  const json& id = JsonRead::member(ticket, "id");
+  if (id.is_string()) t.id = QString::fromStdString(JsonRead::as_text(id));
+  else if (id.is_number()) t.id = QString::fromStdString(id.dump());
   return t;
 }
 

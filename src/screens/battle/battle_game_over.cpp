@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
 #include "screens/battle/floating_text.h"
@@ -121,10 +122,8 @@ void BattleGameOver::_layout() {
 
 void BattleGameOver::add_reward(const nlohmann::json& reward) {
   if (!reward.is_object()) return;
-  auto num = [&](const char* key) {
-    const auto it = reward.find(key);
-    return it != reward.end() && it->is_number() ? int(it->get<double>()) : 0;
-  };
+  // Each figure bounded, so that their sum is an int too.
+  auto num = [&](const char* key) { return JsonRead::integer(reward, key, 0, 0, MAX_REWARD_FIGURE); };
   const int gold = num("po") + num("bonus") + num("pass_po");
   QStringList parts{locf("+%d PO", {gold})};
   if (num("bonus") > 0) parts << locf("dont %d de 1re victoire du jour", {num("bonus")});
@@ -133,8 +132,7 @@ void BattleGameOver::add_reward(const nlohmann::json& reward) {
   _layout();
   if (gold > 0)
     if (RewardFx* fx = Services::lobby()->fx) fx->coins(gold, QPointF(640, 560), QPointF(600, 300));
-  const auto up = reward.find("level_up");
-  if (up != reward.end() && up->is_boolean() && up->get<bool>())
+  if (JsonRead::boolean(reward, "level_up"))
     FloatingText::show(parentItem() ? parentItem() : this, locf("Niveau %d du passe !", {num("level")}),
                        QPointF(640, 250), UITheme::GOLD, 30);
 }

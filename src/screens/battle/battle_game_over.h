@@ -21,6 +21,9 @@ class BattleGameOver : public QGraphicsObject {
   static constexpr double GAP = 18;
   static constexpr double BUTTON_GAP = 20;
   static constexpr double FADE_IN = 0.4;
+  // The largest gold, XP or level figure a reward may show; a larger one
+  // (or one of another type) reads as 0.
+  static constexpr int MAX_REWARD_FIGURE = 1000000;
   static inline const QColor INFERNO{0xff, 0x8a, 0x3a};
 
   // stored_best: the Inferno best score before this match.

@@ -16,6 +16,7 @@
 #include <QPropertyAnimation>
 
 #include "core/card_db.h"
+#include "core/json_read.h"
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
 #include "services/audio.h"
@@ -647,9 +648,7 @@ bool BattleLayout::pile_visible(int seat) const { return _piles[seat].area->isVi
 
 QPixmap BattleLayout::_back(int seat) const {
   nlohmann::json look = _c->look(seat);
-  std::string id = look.is_object() && look.value("card_back", nlohmann::json("")).is_string()
-                       ? look.value("card_back", std::string())
-                       : std::string();
+  const std::string id = JsonRead::text(look, "card_back");
   if (!id.empty() && id != "default") {
     QString path = QString("assets/cosmetics/back_%1.png").arg(QString::fromStdString(id));
     if (QFile::exists(":/" + path)) return Services::card_db()->texture(path);

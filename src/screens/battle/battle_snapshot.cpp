@@ -57,7 +57,7 @@ BattleSnapshot BattleSnapshot::read(const BattleConfig& config) {
     name = hero_name(seat);
     if (s.mode == BattleMode::Replay) {
       const json* n = entry(s.replay, "names", seat);
-      if (n && n->is_string()) name = QString::fromStdString(n->get<std::string>());
+      if (n && n->is_string()) name = QString::fromStdString(JsonRead::as_text(*n));
       const json* a = entry(s.replay, "avatars", seat);
       s.portraits[size_t(seat)] = a ? std::max(0, JsonNumber::to_int(*a).value_or(0)) : 0;
       continue;  // a replay shows the default looks

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Outside JSON is read through JsonRead (src/core/json_read.h) only.
+
+nlohmann's value(key, default) and get<T>() / get_ref<T>() throw on a field of
+the wrong type, and an exception inside a slot or a started task ends the
+process or is lost. This check lists every such call under the given source
+folder and fails when one stands outside the files below, which are the
+readers themselves and codecs that switch on the value's type first.
+
+Usage: json_read_check.py SRC_DIR   (prints FILE:LINE: text for each call)
+"""
+import pathlib
+import re
+import sys
+
+# Paths relative to SRC_DIR, each with the reason it may call them.
+ALLOWED = {
+    "core/json_read.h": "the defensive readers",
+    "core/json_number.cpp": "the number reader under JsonRead",
+    "core/json_fields.h": "the rules records' field readers, type checked first",
+    "services/config_file.cpp": "the settings file's own codec, which switches on the type",
+}
+
+# get<T>() and get_ref<T>() on a JSON value (std::get on a variant is not);
+# value("key", ...) with a literal key, the JSON object lookup.
+CALLS = re.compile(r"(?<!std::)(?<![A-Za-z_])(?:template\s+)?get(?:_ref)?<|(?:\.|->)value\(\s*\"")
+
+
+def strip_comment(line):
+    at = line.find("//")
+    return line if at < 0 else line[:at]
+
+
+def findings(src):
+    out = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        rel = path.relative_to(src).as_posix()
+        if rel in ALLOWED:
+            continue
+        for n, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            if CALLS.search(strip_comment(line)):
+                out.append(f"{rel}:{n}: {line.strip()}")
+    return out
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip())
+        return 2
+    src = pathlib.Path(sys.argv[1])
+    if not src.is_dir():
+        print(f"[json_read_check] no such folder: {src}")
+        return 2
+    found = findings(src)
+    for f in found:
+        print(f)
+    if found:
+        print(f"[json_read_check] {len(found)} call(s) that throw on a wrong type: read them through JsonRead")
+        return 1
+    print("[json_read_check] every JSON field is read through JsonRead")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
