@@ -36,8 +36,8 @@ std::string record_text(const json& rec) {
   auto type = rec.find("type");  // end() when rec is not an object
   if (type != rec.end() && type->is_primitive() && !type->is_null()) {
     shown["type"] = *type;
-    if (type->is_string() && type->get_ref<const std::string&>().size() > MAX_SHOWN_TYPE) {
-      std::string cut = type->get_ref<const std::string&>().substr(0, MAX_SHOWN_TYPE);
+    if (JsonRead::as_text_ref(*type).size() > MAX_SHOWN_TYPE) {
+      std::string cut = JsonRead::as_text_ref(*type).substr(0, MAX_SHOWN_TYPE);
       // Back to the start of a character: continuation bytes are 10xxxxxx.
       while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
       if (!cut.empty() && static_cast<unsigned char>(cut.back()) >= 0xC0) cut.pop_back();
@@ -114,7 +114,7 @@ json MatchVerifier::_run_ai(const VerifierJob& job) {
   // The result returns each accepted action in its encoded form, not the
   // job's bytes: elements that decoding ignores stay out of the result.
   json accepted = json::array();
-  accepted.get_ref<json::array_t&>().reserve(job.actions.size());
+  accepted.get_ref<json::array_t&>().reserve(job.actions.size());  // own value, not outside data
   for (size_t n = 0; n < job.actions.size(); ++n) {
     const int i = int(n);
     const json& rec = job.actions[n];

@@ -5,7 +5,9 @@ nlohmann's value(key, default) and get<T>() / get_ref<T>() throw on a field of
 the wrong type, and an exception inside a slot or a started task ends the
 process or is lost. This check lists every such call under the given source
 folder and fails when one stands outside the files below, which are the
-readers themselves and codecs that switch on the value's type first.
+readers themselves and codecs that switch on the value's type first. A line
+whose comment says "not outside data" is the program's own value (an array it
+just built, say) and passes too.
 
 Usage: json_read_check.py SRC_DIR   (prints FILE:LINE: text for each call)
 """
@@ -26,6 +28,9 @@ ALLOWED = {
 CALLS = re.compile(r"(?<!std::)(?<![A-Za-z_])(?:template\s+)?get(?:_ref)?<|(?:\.|->)value\(\s*\"")
 
 
+OWN_VALUE = "not outside data"
+
+
 def strip_comment(line):
     at = line.find("//")
     return line if at < 0 else line[:at]
@@ -40,7 +45,7 @@ def findings(src):
         if rel in ALLOWED:
             continue
         for n, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
-            if CALLS.search(strip_comment(line)):
+            if CALLS.search(strip_comment(line)) and OWN_VALUE not in line:
                 out.append(f"{rel}:{n}: {line.strip()}")
     return out
 

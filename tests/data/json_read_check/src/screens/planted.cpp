@@ -11,3 +11,7 @@ void planted(const nlohmann::json& j, std::variant<int, double> v, QHash<int, in
   // j.value("in a comment", 0)
   auto f = JsonRead::text(j, "name");
 }
+
+void own(nlohmann::json& list) {
+  list.get_ref<nlohmann::json::array_t&>().reserve(4);  // own value, not outside data
+}
