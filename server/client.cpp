@@ -15,14 +15,16 @@ constexpr qint64 READ_CHUNK = 64 * 1024;
 constexpr int CLOSE_GRACE_MS = 3000;
 }  // namespace
 
-Client::Client(QTcpSocket* socket, const LobbyConfig& config, QObject* parent)
+Client::Client(QTcpSocket* socket, const LobbyConfig& config, const QString& address, QObject* parent)
     : QObject(parent),
       _socket(socket),
-      _address(socket->peerAddress().toString()),
+      _address(address),
       _relay(config.relay_burst, config.relay_rate),
       _chat(config.chat_burst, config.chat_rate),
       _other(config.other_burst, config.other_rate),
-      _output_limit(qint64(config.output_limit_kb) * 1024) {
+      _output_limit(qint64(config.output_limit_kb) * 1024),
+      _hello_timer(this),
+      _close_timer(this) {
   _clock.start();
   socket->setParent(this);
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -39,7 +41,7 @@ Client::Client(QTcpSocket* socket, const LobbyConfig& config, QObject* parent)
   });
   _hello_timer.setSingleShot(true);
   connect(&_hello_timer, &QTimer::timeout, this, [this] {
-    if (!greeted && !_closing) emit hello_timed_out(this);
+    if (_adopted && !greeted && !_closing) emit hello_timed_out(this);
   });
   _hello_timer.start(config.hello_timeout_s * 1000);
   _close_timer.setSingleShot(true);
@@ -47,8 +49,14 @@ Client::Client(QTcpSocket* socket, const LobbyConfig& config, QObject* parent)
     if (_socket) _socket->abort();
     QMetaObject::invokeMethod(this, &Client::finish, Qt::QueuedConnection);
   });
-  // Bytes that arrived with the connection.
-  QMetaObject::invokeMethod(this, &Client::read_available, Qt::QueuedConnection);
+}
+
+void Client::adopted() {
+  QMetaObject::invokeMethod(this, [this] {
+    _adopted = true;
+    if (_finish_pending) return finish();
+    read_available();  // bytes that arrived with the connection
+  });
 }
 
 Client::~Client() = default;
@@ -60,11 +68,15 @@ qint64 Client::unsent_bytes() const {
   return n;
 }
 
-void Client::send(const nlohmann::json& message) {
+void Client::send(nlohmann::json&& message) {
+  if (_closing) return;
+  QMetaObject::invokeMethod(this, [this, m = std::move(message)] { write_line(protocol::WireJson::encode(m)); });
+}
+
+void Client::write_line(const std::string& line) {
   if (_closing || !_socket) return;
-  const std::string line = protocol::WireJson::encode(message);
   _socket->write(line.data(), qint64(line.size()));
-  if (unsent_bytes() > _output_limit) drop("file d'envoi pleine (le client ne lit plus)");
+  if (unsent_bytes() > _output_limit) drop_now("file d'envoi pleine (le client ne lit plus)");
 }
 
 void Client::send_error(const char* code, const char* french_message, const nlohmann::json& extra) {
@@ -91,6 +103,7 @@ bool Client::take(Bucket bucket) {
 }
 
 void Client::read_available() {
+  if (!_adopted) return;
   std::string line;
   while (_socket && !_closing) {
     const QByteArray bytes = _socket->read(READ_CHUNK);
@@ -115,6 +128,10 @@ void Client::read_available() {
 }
 
 void Client::close() {
+  QMetaObject::invokeMethod(this, [this] { close_now(); });
+}
+
+void Client::close_now() {
   if (_closing || !_socket) return;
   _closing = true;
   _hello_timer.stop();
@@ -123,6 +140,10 @@ void Client::close() {
 }
 
 void Client::drop(const QString& reason) {
+  QMetaObject::invokeMethod(this, [this, reason] { drop_now(reason); });
+}
+
+void Client::drop_now(const QString& reason) {
   if (_finished || _dropped) return;
   _dropped = true;
   ServerLog::line("Lobby", QString("connexion de %1 coupée : %2").arg(_address, reason));
@@ -132,13 +153,17 @@ void Client::drop(const QString& reason) {
 }
 
 void Client::finish() {
+  if (!_adopted) {
+    _finish_pending = true;
+    return;
+  }
   if (_finished) return;
   _finished = true;
   _closing = true;
   _hello_timer.stop();
   _close_timer.stop();
+  // The server deletes the object once it has let go of it.
   emit finished(this);
-  deleteLater();
 }
 
 }  // namespace quorne::lobby

@@ -1,5 +1,6 @@
 #pragma once
 #include <QElapsedTimer>
+#include <atomic>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,19 +20,28 @@ struct LobbyConfig;
 
 // One connection: its socket, the framing of what it sends, its rate
 // buckets, its bounded output and what the server knows of it after the
-// greeting. It reports each message to the server and reports its end once;
-// then it deletes itself later.
+// greeting. The object and its socket live on one of the server's network
+// threads, which reads, parses and writes; its signals reach the server on
+// the main thread (queued). The main thread calls send, close and drop,
+// which hand the work to the network thread, and owns the fields below and
+// the buckets. It reports its end once; the server then deletes it.
 class Client : public QObject {
   Q_OBJECT
  public:
   enum class Bucket { Relay, Chat, Other };
 
-  Client(QTcpSocket* socket, const LobbyConfig& config, QObject* parent = nullptr);
+  // Made on its network thread around an open socket; it reads nothing and
+  // reports nothing until the server has adopted it.
+  Client(QTcpSocket* socket, const LobbyConfig& config, const QString& address, QObject* parent = nullptr);
   ~Client() override;
 
-  // Sends one message; a client whose unsent output passes the limit is
-  // dropped, so one that reads nothing never grows the server's memory.
-  void send(const nlohmann::json& message);
+  // Sends one message (written as a line on the network thread); a client
+  // whose unsent output passes the limit is dropped, so one that reads
+  // nothing never grows the server's memory.
+  // Called by the server (any thread) once its signals are connected.
+  void adopted();
+  void send(const nlohmann::json& message) { send(nlohmann::json(message)); }
+  void send(nlohmann::json&& message);
   void send_error(const char* code, const char* french_message,
                   const nlohmann::json& extra = nlohmann::json::object());
   // True when every field read so far had its type; otherwise answers
@@ -43,7 +53,7 @@ class Client : public QObject {
   void close();
   // Closes at once, dropping unsent output.
   void drop(const QString& reason);
-  bool closing() const { return _closing; }
+  bool closing() const { return _closing.load(); }
   QString address() const { return _address; }
   qint64 unsent_bytes() const;
 
@@ -68,6 +78,9 @@ class Client : public QObject {
 
  private:
   void read_available();
+  void write_line(const std::string& line);
+  void close_now();
+  void drop_now(const QString& reason);
   void finish();
 
   QPointer<QTcpSocket> _socket;
@@ -80,8 +93,10 @@ class Client : public QObject {
   qint64 _output_limit;
   QTimer _hello_timer;
   QTimer _close_timer;
-  bool _closing = false;
+  std::atomic<bool> _closing{false};
   bool _finished = false;
+  bool _adopted = false;
+  bool _finish_pending = false;
   bool _dropped = false;
 };
 

@@ -79,6 +79,7 @@ bool LobbyConfig::load_file(const QString& path, QString& error) {
   r.integer("hello_timeout_s", hello_timeout_s, 1, 3600);
   r.integer("output_limit_kb", output_limit_kb, 64, 1 << 20);
   r.integer("relay_log_limit", relay_log_limit, 0, 10000000);
+  r.integer("io_threads", io_threads, 1, 64);
   r.integer("stats_interval_s", stats_interval_s, 1, 86400);
   r.integer("shutdown_grace_ms", shutdown_grace_ms, 0, 60000);
   if (!r.wrong().isEmpty()) {

@@ -28,6 +28,7 @@ struct LobbyConfig {
   int output_limit_kb = 4096;    // unsent output past which a client is dropped
   int relay_log_limit = 50000;   // relayed calls kept per room
 
+  int io_threads = 4;            // network threads that read, parse and write the connections
   int stats_interval_s = 10;     // the stats line
   int shutdown_grace_ms = 500;   // time for "server_restart" to leave before closing
 

@@ -5,12 +5,16 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include "core/loc.h"
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "server/database.h"
+#include "server/listener.h"
 #include "server/server_log.h"
 #include "server/update_files.h"
 
@@ -68,11 +72,34 @@ LobbyServer::LobbyServer(const LobbyConfig& config, Database& db, QObject* paren
       _accounts(db),
       _profiles(_config, _accounts, _stats),
       _rooms(new RoomService(_config, _stats, this)) {
+  qRegisterMetaType<nlohmann::json>("nlohmann::json");
+  qRegisterMetaType<protocol::WireJson::Error>("quorne::protocol::WireJson::Error");
   add_handlers();
   connect(&_stats_timer, &QTimer::timeout, this, &LobbyServer::write_stats);
+  // One thread polling 2,000 sockets spent its time in poll() itself
+  // (measured with perf under the load tool): the connections are spread
+  // over network threads, and this thread keeps the rooms, accounts and
+  // database, fed by queued signals.
+  for (int i = 0; i < _config.io_threads; ++i) {
+    auto* t = new QThread(this);
+    t->setObjectName(QString("net%1").arg(i));
+    auto* context = new QObject;
+    context->moveToThread(t);
+    connect(t, &QThread::finished, context, &QObject::deleteLater);
+    t->start();
+    _io.push_back(t);
+    _io_context.push_back(context);
+  }
 }
 
-LobbyServer::~LobbyServer() = default;
+LobbyServer::~LobbyServer() {
+  for (Client* c : std::as_const(_clients)) c->deleteLater();
+  _clients.clear();
+  for (QThread* t : _io) {
+    t->quit();
+    t->wait();
+  }
+}
 
 void LobbyServer::add_handlers() {
   using B = Client::Bucket;
@@ -104,12 +131,11 @@ bool LobbyServer::start(QString& error) {
     error = QString("Adresse d'écoute invalide : %1").arg(_config.address);
     return false;
   }
-  _plain = new QTcpServer(this);
+  _plain = new Listener([this](qintptr fd) { accept(fd, false); }, this);
   if (!_plain->listen(address, quint16(_config.port))) {
     error = QString("Port %1 indisponible : %2").arg(_config.port).arg(_plain->errorString());
     return false;
   }
-  connect(_plain, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(_plain); });
 
   _http = new UpdateFiles(QDir(_config.data_dir).filePath("updates"), this);
   auto* http_server = new QTcpServer(_http);
@@ -120,18 +146,12 @@ bool LobbyServer::start(QString& error) {
   _http->bind(http_server);
 
   if (!_config.tls_cert.isEmpty() || !_config.tls_key.isEmpty()) {
-    QSslConfiguration tls;
-    if (!load_tls(_config, tls, error)) return false;
-    _tls = new QSslServer(this);
-    _tls->setSslConfiguration(tls);
+    if (!load_tls(_config, _tls_config, error)) return false;
+    _tls = new Listener([this](qintptr fd) { accept(fd, true); }, this);
     if (!_tls->listen(address, quint16(_config.port + 2))) {
       error = QString("Port TLS %1 indisponible : %2").arg(_config.port + 2).arg(_tls->errorString());
       return false;
     }
-    connect(_tls, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(_tls); });
-    connect(_tls, &QSslServer::errorOccurred, this, [this](QSslSocket*, QAbstractSocket::SocketError) {
-      _stats.count("tls.failed");
-    });
   }
   _stats_timer.start(_config.stats_interval_s * 1000);
   ServerLog::line("Lobby", QString("en écoute sur %1 : port %2, HTTP %3%4")
@@ -142,28 +162,59 @@ bool LobbyServer::start(QString& error) {
   return true;
 }
 
-void LobbyServer::accept(QTcpServer* server) {
-  while (QTcpSocket* socket = server->nextPendingConnection()) {
-    const QString address = socket->peerAddress().toString();
-    if (_stopping || _per_address.value(address) >= _config.max_per_address) {
-      _stats.count(_stopping ? "refused.stopping" : "refused.address");
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    _per_address[address] += 1;
-    auto* c = new Client(socket, _config, this);
-    _clients.insert(c);
-    _stats.count("connections");
-    connect(c, &Client::message_received, this, &LobbyServer::on_message);
-    connect(c, &Client::line_refused, this, &LobbyServer::on_refused);
-    connect(c, &Client::line_oversized, this, &LobbyServer::on_oversized);
-    connect(c, &Client::finished, this, &LobbyServer::on_finished);
-    connect(c, &Client::hello_timed_out, this, [this](Client* c) {
-      _stats.count("drop.no_hello");
-      c->drop("pas de « hello » à temps");
-    });
+static QString peer_address(qintptr fd) {
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  if (::getpeername(int(fd), reinterpret_cast<sockaddr*>(&addr), &len) != 0) return {};
+  QHostAddress a(reinterpret_cast<sockaddr*>(&addr));
+  // An IPv4 peer on a dual-stack socket counts as its IPv4 address.
+  bool v4 = false;
+  const quint32 ip4 = a.toIPv4Address(&v4);
+  return v4 ? QHostAddress(ip4).toString() : a.toString();
+}
+
+void LobbyServer::accept(qintptr fd, bool tls) {
+  const QString address = peer_address(fd);
+  if (_stopping || address.isEmpty() || _per_address.value(address) >= _config.max_per_address) {
+    _stats.count(_stopping ? "refused.stopping" : "refused.address");
+    ::close(int(fd));
+    return;
   }
+  _per_address[address] += 1;
+  _stats.count(tls ? "connections.tls" : "connections");
+  QObject* context = _io_context[_next_io++ % _io_context.size()];
+  const QSslConfiguration tls_config = _tls_config;
+  const LobbyConfig* config = &_config;
+  // The socket and its client are made on the network thread that serves them.
+  QMetaObject::invokeMethod(context, [this, fd, tls, tls_config, config, address] {
+    QTcpSocket* socket = nullptr;
+    if (tls) {
+      auto* s = new QSslSocket;
+      s->setSslConfiguration(tls_config);
+      if (s->setSocketDescriptor(fd)) s->startServerEncryption();
+      socket = s;
+    } else {
+      socket = new QTcpSocket;
+      socket->setSocketDescriptor(fd);
+    }
+    auto* c = new Client(socket, *config, address);
+    QMetaObject::invokeMethod(this, [this, c] { adopt(c); });
+  });
+}
+
+void LobbyServer::adopt(Client* c) {
+  _clients.insert(c);
+  connect(c, &Client::message_received, this, &LobbyServer::on_message);
+  connect(c, &Client::line_refused, this, &LobbyServer::on_refused);
+  connect(c, &Client::line_oversized, this, &LobbyServer::on_oversized);
+  connect(c, &Client::finished, this, &LobbyServer::on_finished);
+  connect(c, &Client::hello_timed_out, this, [this](Client* c) {
+    _stats.count("drop.no_hello");
+    c->drop("pas de « hello » à temps");
+  });
+  // What it did before it was adopted (its first lines, its end) waits for
+  // this: the client holds its signals until it is told.
+  c->adopted();
 }
 
 void LobbyServer::on_message(Client* c, const json& message) {
@@ -203,6 +254,8 @@ void LobbyServer::on_finished(Client* c) {
   _profiles.client_gone(*c);
   const QString address = c->address();
   if (--_per_address[address] <= 0) _per_address.remove(address);
+  // Nothing here points at it any more; it goes on its own thread.
+  c->deleteLater();
   if (_stopping && _clients.isEmpty()) emit stopped();
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -20,8 +21,8 @@
 #include "server/profile_service.h"
 #include "server/room_service.h"
 
+class QThread;
 class QTcpServer;
-class QSslServer;
 
 namespace quorne::lobby {
 
@@ -59,7 +60,10 @@ class LobbyServer : public QObject {
   };
 
   void add_handlers();
-  void accept(QTcpServer* server);
+  // A connection accepted on the plain or the TLS port, as its descriptor.
+  void accept(qintptr descriptor, bool tls);
+  // Takes a client made on its network thread into the tables.
+  void adopt(Client* c);
   void on_message(Client* c, const nlohmann::json& message);
   void on_refused(Client* c, protocol::WireJson::Error error);
   void on_oversized(Client* c);
@@ -73,8 +77,12 @@ class LobbyServer : public QObject {
   RoomService* _rooms;
   std::map<std::string, Handler> _handlers;
   QTcpServer* _plain = nullptr;
-  QSslServer* _tls = nullptr;
+  QTcpServer* _tls = nullptr;
+  QSslConfiguration _tls_config;
   UpdateFiles* _http = nullptr;
+  std::vector<QThread*> _io;  // network threads; connections are dealt round the table
+  std::vector<QObject*> _io_context;  // an object living on each network thread
+  size_t _next_io = 0;
   QSet<Client*> _clients;
   QHash<QString, int> _per_address;
   QTimer _stats_timer;

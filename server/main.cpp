@@ -50,6 +50,11 @@ int fail(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt's GLib event dispatcher removes a socket notifier from a list at
+  // every write (each write arms and disarms the socket's write notifier):
+  // with 2,000 connections that search took most of the time (measured with
+  // perf under the load tool). The plain Unix dispatcher keeps them hashed.
+  qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("quorne-lobby");
   QCoreApplication::setApplicationVersion(QUORNE_VERSION);

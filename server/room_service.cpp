@@ -225,6 +225,7 @@ void RoomService::relay(Client& c, MessageReader& r) {
 
 void RoomService::client_gone(Client& c) {
   c.watching_rooms = false;
+  _watchers.erase(std::remove(_watchers.begin(), _watchers.end(), &c), _watchers.end());
   leave(c);
 }
 
