@@ -32,6 +32,7 @@ const QRectF INFINITY_BOX(130, 97, 48, 26);
 const QPointF CRYSTAL_AT(18, 60);
 constexpr double CRYSTAL_SIDE = 38.0;
 constexpr double GLOW_RADIUS = 27.0;
+constexpr double GLOW_STEP = 0.25;  // the breathing glow's radius moves by this much
 const QRectF NAME_LINE(0, 128, 200, 16);
 const QRectF TITLE_LINE(0, 144, 200, 13);
 constexpr double GEM_SIDE = 14.0, GEM_GAP = 4.0, GEM_Y = 159.0;
@@ -77,7 +78,12 @@ HeroView::HeroView(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   _breathing->setEndValue(1.0);
   _breathing->setLoopCount(-1);
   connect(_breathing, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    _breath = 1.06 - 0.06 * std::cos(2.0 * M_PI * v.toDouble());
+    // In quarter units of radius: the glow changes (and repaints) about 14
+    // times a second instead of at every frame, which no eye tells apart.
+    const double raw = 1.06 - 0.06 * std::cos(2.0 * M_PI * v.toDouble());
+    const double breath = std::round(raw * GLOW_RADIUS / GLOW_STEP) * GLOW_STEP / GLOW_RADIUS;
+    if (breath == _breath) return;
+    _breath = breath;
     if (_energy > 0) update(QRectF(around(CRYSTAL_AT, 2 * GLOW_RADIUS * 1.3)));
   });
   _breathing->start();

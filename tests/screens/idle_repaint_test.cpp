@@ -75,8 +75,9 @@ TEST_P(IdleRepaint, TheMulliganBoxRepaintsOnlySmallRegions) {
   std::printf("[IdleRepaint] mulligan %d: %d paints, largest %.4f view, together %.3f views\n", GetParam(),
               f.paints, f.largest_share, f.frames_share);
   EXPECT_LT(f.largest_share, 0.05) << f.paints << " paints";
-  // A small pulse at frame rate stays well under one whole view over 2 s.
-  EXPECT_LT(f.frames_share, 3.0) << f.paints << " paints";
+  // The breathing crystal changes about 14 times a second: together well
+  // under half a view in 2 s (at frame rate it was 0.76, the full view 125).
+  EXPECT_LT(f.frames_share, 0.5) << f.paints << " paints";
 }
 
 TEST_P(IdleRepaint, TheMainMenuRepaintsOnlySmallRegions) {
@@ -88,7 +89,7 @@ TEST_P(IdleRepaint, TheMainMenuRepaintsOnlySmallRegions) {
   std::printf("[IdleRepaint] menu %d: %d paints, largest %.4f view, together %.3f views\n", GetParam(), f.paints,
               f.largest_share, f.frames_share);
   EXPECT_LT(f.largest_share, 0.05) << f.paints << " paints";
-  EXPECT_LT(f.frames_share, 3.0) << f.paints << " paints";
+  EXPECT_LT(f.frames_share, 0.5) << f.paints << " paints";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IdleRepaint, ::testing::Values(1280, 1920));
