@@ -189,7 +189,7 @@ void Audio::_fade_tick() {
   if (!any) _fade_timer.stop();
 }
 
-void Audio::play_music(const QString& track, bool loop, double fade) {
+void Audio::play_music(const QString& track, bool loop, double fade, double fade_out) {
   if (track == _current && _music[_active].playing) return;
   _current = track;
   const QString relative = MUSIC_DIR + track + ".mp3";
@@ -216,8 +216,13 @@ void Audio::play_music(const QString& track, bool loop, double fade) {
 
   if (_music[old].playing) {
     _music[old].playing = false;
-    _fade_music(old, SILENT_DB, fade, true);
+    _fade_music(old, SILENT_DB, fade_out < 0.0 ? fade : fade_out, true);
   }
+}
+
+double Audio::music_fade_s(int player) const {
+  if (player < 0 || player > 1 || !_music[player].fading) return 0.0;
+  return double(_music[player].fade_ms) / 1000.0;
 }
 
 void Audio::stop_music(double fade) {

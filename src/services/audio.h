@@ -34,7 +34,8 @@ class Audio : public QObject {
   ~Audio() override;
 
   // Times in seconds, volumes in decibels.
-  void play_music(const QString& track, bool loop = true, double fade = 0.8);
+  // The previous track fades out over fade_out (fade when negative).
+  void play_music(const QString& track, bool loop = true, double fade = 0.8, double fade_out = -1.0);
   void stop_music(double fade = 0.8);
   void play_sfx(const QString& sfx_name, double pitch_variation = 0.08, double volume_db = 0.0);
 
@@ -52,6 +53,8 @@ class Audio : public QObject {
   bool music_playing(int player) const;
   // The fade level in decibels of a music player (-40 when silent).
   double music_level_db(int player) const;
+  // The length in seconds of a music player's fade under way (0 for none).
+  double music_fade_s(int player) const;
   const AudioPool& pool() const { return _pool; }
   // Media players created so far (lazily, at most 12; none without a
   // sound device).

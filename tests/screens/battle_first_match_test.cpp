@@ -4,6 +4,9 @@
 
 #include "battle_input_support.h"
 #include "screens/battle/battle_presenter.h"
+#include "screens/battle/floating_text.h"
+#include "services/audio.h"
+#include "ui/keyword_tips.h"
 #include "ui/outlined_label.h"
 
 namespace quorne {
@@ -11,6 +14,114 @@ namespace {
 
 using test::BattleDriver;
 using test::BattleGame;
+
+// The floating texts on the screen's overlay with that text.
+std::vector<OutlinedLabel*> floating(BattleScreen* screen, const QString& text) {
+  std::vector<OutlinedLabel*> out;
+  for (QGraphicsItem* item : screen->overlay()->childItems())
+    if (auto* label = dynamic_cast<OutlinedLabel*>(item); label && label->text() == text) out.push_back(label);
+  return out;
+}
+QString tr(const char* french) { return QString::fromStdString(Loc::t(french)); }
+
+// The local seat's turn, with its hand replaced (as the input tests do).
+class BattleFirstMatchTurn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Services::time_scale()->set_speed_up_held(true);
+    d.open();
+    ASSERT_TRUE(d.reach_my_turn());
+  }
+  void TearDown() override { Services::time_scale()->set_speed_up_held(false); }
+  BattleGame game;
+  BattleDriver d{game};
+};
+
+TEST_F(BattleFirstMatchTurn, ARefusalIsARedTextAtTheCentreNotALogLine) {
+  const qsizetype lines = d.screen->side_panel()->log().size();
+  d.screen->action_refused();
+  const auto shown = floating(d.screen, tr("Action refusée"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->color(), FloatingText::REFUSAL);
+  EXPECT_LT(QLineF(shown[0]->mapToItem(d.screen->overlay(), shown[0]->boundingRect().center()), QPointF(640, 360))
+                .length(),
+            40.0);
+  EXPECT_EQ(d.screen->side_panel()->log().size(), lines);
+}
+
+TEST_F(BattleFirstMatchTurn, NotesAreBeigeGreyAndHintsGold) {
+  d.set_hand({"milicien"});
+  const int uid = d.me().hand[0].uid;
+  d.drag(d.centre(d.hand_view(uid)), QPointF(640, 380));
+  d.settle();
+  ASSERT_FALSE(d.me().board.empty());
+  d.click(d.screen->layout()->minion(d.me().board.back().uid));
+  const auto note = floating(d.screen, tr("Il vient d'arriver (Zzz)."));
+  ASSERT_EQ(note.size(), 1u);
+  EXPECT_EQ(note[0]->color(), QColor(0xc9, 0xb7, 0x9a));
+}
+
+// A card played by two quick clicks takes its "click again" hint with it.
+TEST_F(BattleFirstMatchTurn, TheClickAgainHintGoesWhenTheCardIsPlayed) {
+  d.set_hand({"milicien"});
+  const int uid = d.me().hand[0].uid;
+  d.click(d.hand_view(uid));
+  const QString hint = tr("Cliquez à nouveau pour jouer (ou glissez-la sur le plateau)");
+  ASSERT_EQ(floating(d.screen, hint).size(), 1u);
+  d.click(d.hand_view(uid));
+  BattleGame::flush();
+  EXPECT_TRUE(floating(d.screen, hint).empty());
+  d.settle();
+  EXPECT_FALSE(d.me().board.empty());
+}
+
+TEST_F(BattleFirstMatchTurn, ThePlayZoneWordsStayInsideTheEnchantZone) {
+  for (const char* id : {"etendard", "milicien", "boule_feu"}) {
+    SCOPED_TRACE(id);
+    d.set_hand({id});
+    BattleLayout* l = d.screen->layout();
+    CardView* card = l->hand()[0];
+    l->set_dragged(card);
+    l->show_play_zone(card);
+    ASSERT_TRUE(l->play_zone_shown());
+    OutlinedLabel* words = nullptr;
+    for (QGraphicsItem* item : l->hand_layer()->childItems())
+      for (QGraphicsItem* child : item->childItems())
+        if (auto* label = dynamic_cast<OutlinedLabel*>(child); label && label->text() == tr("Déposez ici pour jouer"))
+          words = label;
+    ASSERT_NE(words, nullptr);
+    const QRectF zone = l->play_zone_rect();
+    EXPECT_LE(words->preferredSize().width(), zone.width()) << zone.width();
+    EXPECT_LE(words->preferredSize().height(), zone.height());
+    l->set_dragged(nullptr);
+    l->hide_drag_zones();
+  }
+}
+
+// The end of a match: the tips go, the battle music fades out over 0.4 s
+// while the end's comes in over 0.1 s.
+TEST_F(BattleFirstMatchTurn, GameOverHidesTheTipsAndFadesTheMusic) {
+  d.set_hand({"boule_feu"});
+  d.foe().hero.health = 5;
+  d.screen->refresh();
+  const int uid = d.me().hand[0].uid;
+  Audio* audio = Services::audio();
+  const int battle_deck = audio->active_music();
+  d.click(d.hand_view(uid));
+  d.click(d.hand_view(uid));
+  d.move(d.hero(d.c->opp())->center());
+  // Tips of a hovered enchant or minion would stay: show some now.
+  d.screen->input()->preview_card("gardien", false);
+  ASSERT_TRUE(d.screen->layout()->tips()->isVisible());
+  d.click(d.hero(d.c->opp())->center());
+  ASSERT_TRUE(d.run_until([&] { return d.screen->game_over() != nullptr; }, 4000));
+  EXPECT_FALSE(d.screen->layout()->tips()->isVisible());
+  EXPECT_FALSE(d.screen->input()->preview()->isVisible());
+  EXPECT_EQ(audio->current_track(), "victory");
+  EXPECT_NE(audio->active_music(), battle_deck);
+  EXPECT_DOUBLE_EQ(audio->music_fade_s(battle_deck), 0.4);
+  EXPECT_DOUBLE_EQ(audio->music_fade_s(audio->active_music()), 0.1);
+}
 
 // The opening (coin toss, banner, set-up) takes seconds; the clock and the
 // Inferno score belong to the match from its set-up on.
@@ -29,6 +140,16 @@ TEST(BattleFirstMatch, TheClockAndTheInfernoScoreStartAtTheSetUp) {
   d.screen->side_panel()->tick();
   EXPECT_FALSE(d.c->started());
   EXPECT_NE(d.screen->side_panel()->clock_label(), BattleSidePanel::clock_text(0));
+}
+
+TEST(BattleFirstMatch, TheFirstPlayerTokenPopsIn) {
+  BattleGame game;
+  BattleDriver d{game};
+  d.open(1, 0, 7);
+  ASSERT_TRUE(BattleGame::run_until([&] { return d.screen->first_token() != nullptr; }, 4000, 10));
+  QGraphicsItem* token = d.screen->first_token();
+  EXPECT_LT(token->scale(), 0.5) << "it starts small";
+  ASSERT_TRUE(BattleGame::run_until([&] { return std::abs(token->scale() - 1.0) < 1e-9; }, 200, 10));
 }
 
 TEST(BattleFirstMatch, NoInfernoScoreOutsideInferno) {

@@ -33,6 +33,7 @@
 #include "ui/hero_view.h"
 #include "ui/keyword_tips.h"
 #include "ui/minion_view.h"
+#include "ui/outlined_label.h"
 #include "ui/pile_viewer.h"
 #include "ui/theme_button.h"
 #include "ui/widget_paint.h"
@@ -184,6 +185,11 @@ void BattleInput::_hide_preview() {
   if (KeywordTips* tips = _layout->tips(); tips && !_layout->hovered()) tips->hide_tips();
 }
 
+void BattleInput::hide_tips() {
+  _hide_preview();
+  if (KeywordTips* tips = _layout->tips()) tips->hide_tips();
+}
+
 void BattleInput::_on_widget_taken(int uid) {
   if (_preview_uid == uid && _preview->isVisible()) _hide_preview();
 }
@@ -209,6 +215,7 @@ void BattleInput::refresh() {
   if (!act && _layout->selected()) _layout->set_selected(nullptr);
   _sync_widgets();
   _drop_stale_preview();
+  if (!_layout->selected()) _drop_select_hint();
   bool playable = false;
   for (CardView* card : _layout->hand()) {
     const bool ok = act && gs.can_play(me, card->hand_uid());
@@ -331,11 +338,14 @@ void BattleInput::_on_card_pressed(CardView* card) {
   if (_layout->selected() != card) {
     Services::audio()->play_sfx("click", 0.1);
     _layout->set_selected(card);
-    _message(loc("Cliquez à nouveau pour jouer (ou glissez-la sur le plateau)"),
-             _to_screen(card->mapToScene(QPointF(CardView::SIZE.width() / 2, -20))), FloatingText::HINT, 18);
+    _drop_select_hint();
+    _select_hint = _message(loc("Cliquez à nouveau pour jouer (ou glissez-la sur le plateau)"),
+                            _to_screen(card->mapToScene(QPointF(CardView::SIZE.width() / 2, -20))),
+                            FloatingText::HINT, 18);
     return;
   }
   _layout->set_selected(nullptr);
+  _drop_select_hint();
   _play_from_hand(card);
 }
 
@@ -767,9 +777,14 @@ QCoro::Task<> BattleInput::_auto_end_countdown() {
   c->submit(json{{"type", "end_turn"}});
 }
 
-void BattleInput::_message(const QString& text, QPointF at, const QColor& colour, int size) {
+OutlinedLabel* BattleInput::_message(const QString& text, QPointF at, const QColor& colour, int size) {
   _last_message = text;
-  FloatingText::show(_overlay, text, at, colour, size);
+  return FloatingText::show(_overlay, text, at, colour, size);
+}
+
+void BattleInput::_drop_select_hint() {
+  if (_select_hint) _select_hint->deleteLater();
+  _select_hint = nullptr;
 }
 
 QPointF BattleInput::_to_screen(QPointF scene_point) const {

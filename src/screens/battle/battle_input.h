@@ -23,6 +23,7 @@ class EnchantView;
 class FloatingText;
 class HeroView;
 class MinionView;
+class OutlinedLabel;
 class TargetingArrow;
 class ThemeButton;
 
@@ -72,6 +73,8 @@ class BattleInput : public QGraphicsObject {
   // The large card preview (hovered minions and enchants, log links).
   CardView* preview() const { return _preview; }
   void preview_card(const QString& card_id, bool from_log);
+  // The preview and every keyword tip go (the end of the match).
+  void hide_tips();
   void pick_option(int index);
   void decide_hand(bool keep);
   // A left click at a board point as the widgets there would take it (the
@@ -155,7 +158,9 @@ class BattleInput : public QGraphicsObject {
   void _try_auto_end();
   QCoro::Task<> _confirm_lapse(int turn, int serial);
   QCoro::Task<> _auto_end_countdown();
-  void _message(const QString& text, QPointF at, const QColor& colour, int size);
+  OutlinedLabel* _message(const QString& text, QPointF at, const QColor& colour, int size);
+  // The "click again" hint goes once its card is no longer selected.
+  void _drop_select_hint();
   QPointF _to_screen(QPointF scene_point) const;
 
   BattleController* _c;
@@ -183,6 +188,7 @@ class BattleInput : public QGraphicsObject {
   QPointF _pointer{640, 360};
   int _preview_uid = -1;  // the minion or enchant previewed, -1 for none or a log link
   QString _last_message;
+  QPointer<OutlinedLabel> _select_hint;
 };
 
 }  // namespace quorne

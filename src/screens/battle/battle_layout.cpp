@@ -664,6 +664,9 @@ void BattleLayout::show_play_zone(CardView* card) {
   if (may) {
     const QRectF r = play_zone_rect(card->card_id());
     _play_zone->setRect(r);
+    // Inside the zone: the enchant zone (162 wide) takes the words on two
+    // lines.
+    _play_label->set_wrap_width(r.width() - 16);
     _play_label->setGeometry(r);
     style_play_zone(false);
     _play_zone->show();

@@ -7,6 +7,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
 #include <QBrush>
+#include <QVariantAnimation>
 
 #include "app/game/navigator.h"
 #include "core/loc.h"
@@ -17,6 +18,7 @@
 #include "screens/battle/battle_input.h"
 #include "screens/battle/battle_layout.h"
 #include "screens/battle/battle_presenter.h"
+#include "screens/battle/floating_text.h"
 #include "screens/battle/battle_side_panel.h"
 #include "services/audio.h"
 #include "services/lobby.h"
@@ -101,6 +103,16 @@ void BattleScreen::place_first_token(int first) {
   one->setFont(UITheme::font_num(12));
   one->setBrush(QColor(0x3a, 0x24, 0x08));
   one->setPos(-one->boundingRect().width() / 2, -one->boundingRect().height() / 2);
+  // It pops in from nothing over 0.35 s.
+  token->setScale(0.0);
+  auto* pop = new QVariantAnimation(_layout);
+  pop->setDuration(int(FIRST_TOKEN_POP_S * 1000));
+  pop->setStartValue(0.0);
+  pop->setEndValue(1.0);
+  pop->setEasingCurve(QEasingCurve::OutBack);
+  connect(pop, &QVariantAnimation::valueChanged, _layout, [token](const QVariant& v) { token->setScale(v.toDouble()); });
+  pop->start(QAbstractAnimation::DeleteWhenStopped);
+  _first_token = token;
   token->setToolTip(first == _controller->me() && !_controller->is_replay()
                         ? QString::fromStdString(Loc::t("Vous avez commencé la partie (la pièce vous a désigné)."))
                         : QString::fromStdString(Loc::tf("%s a commencé la partie (la pièce l'a désigné).",
@@ -136,7 +148,9 @@ void BattleScreen::opponent_chat(const QString& text) {
 }
 
 void BattleScreen::action_refused() {
-  log_line("[color=#d9434b]" + QString::fromStdString(Loc::t("Action refusée")) + "[/color]");
+  // The host said no: a red floating text at the centre, not a log line.
+  _presenter->floating_text(QPointF(640, 360), QString::fromStdString(Loc::t("Action refusée")),
+                            FloatingText::REFUSAL);
 }
 
 void BattleScreen::rematch_withdrawn() {
@@ -167,6 +181,7 @@ void BattleScreen::show_game_over(int winner) {
   // The controller reports and keeps the records; the screen shows.
   const BattleController::Outcome outcome = c->finish(winner);
   _input->cancel_targeting();
+  _input->hide_tips();
   _side->stop_clock();
   refresh();
   Settings* settings = Services::settings();
@@ -175,7 +190,8 @@ void BattleScreen::show_game_over(int winner) {
   const bool draw = outcome.draw;
   const char* end = draw ? Loc::key("égalité") : won ? Loc::key("victoire !") : Loc::key("défaite.");
   log_line(QString::fromStdString(Loc::tf("[color=#f2c14e]Fin de la partie : %s[/color]", {Loc::t(end)})));
-  Services::audio()->play_music(won ? "victory" : "defeat", false, 0.1);
+  // The battle music fades out over 0.4 s while the end's comes in over 0.1 s.
+  Services::audio()->play_music(won ? "victory" : "defeat", false, 0.1, 0.4);
   _game_over = new BattleGameOver(c, winner, outcome.stored_best, _overlay);
   connect(_game_over, &BattleGameOver::replay_pressed, this, [this] {
     BattleConfig again = _config;

@@ -42,6 +42,7 @@ class BattleScreen : public Screen, public BattleView {
  public:
   static constexpr int FX_Z = 50;
   static constexpr int OVERLAY_Z = 60;
+  static constexpr double FIRST_TOKEN_POP_S = 0.35;
 
   explicit BattleScreen(const BattleConfig& config = {}, QGraphicsItem* parent = nullptr);
   ~BattleScreen() override;
@@ -58,6 +59,8 @@ class BattleScreen : public Screen, public BattleView {
   Fx3D* fx() const { return _fx; }
   QGraphicsObject* overlay() const { return _overlay; }
   BattleGameOver* game_over() const { return _game_over; }
+  // The first-player token once placed (scale 0 to 1 while it pops in).
+  QGraphicsItem* first_token() const { return _first_token; }
 
   // The "game_over" event's presentation ends here: reports, log, music
   // and the end screen.
@@ -90,6 +93,7 @@ class BattleScreen : public Screen, public BattleView {
   BattlePresenter* _presenter = nullptr;
   Fx3D* _fx = nullptr;
   QGraphicsObject* _overlay = nullptr;
+  QGraphicsItem* _first_token = nullptr;
   BattleGameOver* _game_over = nullptr;
 };
 

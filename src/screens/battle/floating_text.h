@@ -23,7 +23,8 @@ class FloatingText {
   // What the input says: refusals in red, hints and notes as information.
   static inline const QColor REFUSAL = RED;
   static inline const QColor HINT = GOLD;
-  static inline const QColor NOTE = GOLD;
+  // Neutral notes in beige-grey, apart from the gold hints.
+  static inline const QColor NOTE{0xc9, 0xb7, 0x9a};
 
   // Digits, "+", "-", "/" and spaces only.
   static bool is_numeric(const QString& text);
