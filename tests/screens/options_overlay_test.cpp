@@ -106,6 +106,7 @@ TEST_F(OptionsTest, EscapeOnTheMenuFollowsItsOrder) {
     std::function<void(OptionsTest&, MainMenu*)> before;
     bool opens;           // the first Escape opens the options
     const char* check;    // what else it did
+    Qt::Key key = Qt::Key_Escape;
   };
   const std::vector<Row> rows = {
       {"a panel open: Escape closes it",
@@ -121,13 +122,14 @@ TEST_F(OptionsTest, EscapeOnTheMenuFollowsItsOrder) {
        },
        false, "levels closed"},
       {"nothing open: Escape opens OPTIONS", [](OptionsTest&, MainMenu*) {}, true, ""},
+      {"the system's back request is an Escape", [](OptionsTest&, MainMenu*) {}, true, "", Qt::Key_Back},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     MainMenu* menu = to_menu();
     ASSERT_NE(menu, nullptr);
     r.before(*this, menu);
-    key(Qt::Key_Escape);
+    key(r.key);
     EXPECT_EQ(pause()->is_open(), r.opens);
     EXPECT_EQ(Services::overlays()->count(), 0);
     EXPECT_FALSE(menu->level_choice_shown());
@@ -140,7 +142,7 @@ TEST_F(OptionsTest, EscapeOnTheMenuFollowsItsOrder) {
       EXPECT_FALSE(overlay()->menu_button()->isVisible()) << "no way back to the menu from the menu";
       EXPECT_TRUE(overlay()->resume_button()->hasFocus());
       EXPECT_TRUE(Services::time_scale()->paused());
-      key(Qt::Key_Escape);
+      key(r.key);
       EXPECT_FALSE(pause()->is_open());
       EXPECT_FALSE(overlay()->isVisible());
       EXPECT_FALSE(Services::time_scale()->paused());
@@ -400,9 +402,16 @@ TEST_F(OptionsMatchTest, EscapeInAMatchShowsPauseAndAbandonerReachesTheGameOver)
   key(Qt::Key_Escape);
   key(Qt::Key_Escape);
   EXPECT_FALSE(o->concede_button()->isVisible());
+  // A networked match is never paused: the other side's actions go on.
+  Services::net()->mode = "host";
+  key(Qt::Key_Escape);
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(pause()->is_open());
+  EXPECT_FALSE(Services::time_scale()->paused());
   Services::net()->mode = "ai";
   key(Qt::Key_Escape);
   key(Qt::Key_Escape);
+  EXPECT_TRUE(Services::time_scale()->paused());
   advance(200);  // the fade-in
   ASSERT_TRUE(o->concede_button()->isVisible());
 
