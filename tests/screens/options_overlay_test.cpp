@@ -180,6 +180,24 @@ TEST_F(OptionsTest, TheGearAndTheBadgeOpenTheOverlay) {
   EXPECT_EQ(tabs()->customise_button()->toolTip(), "Bientôt disponible");
 }
 
+TEST_F(OptionsTest, MenuPrincipalFromTheCollectionReturnsToTheMenu) {
+  MainMenu* menu = to_menu();
+  ASSERT_NE(menu, nullptr);
+  click(menu->button_named("Collection de cartes"));
+  advance(100);
+  ASSERT_EQ(tag(), "collection");
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(overlay()->title_text(), "OPTIONS");
+  EXPECT_FALSE(overlay()->concede_button()->isVisible());
+  ASSERT_TRUE(overlay()->menu_button()->isVisible());
+  click(overlay()->menu_button());
+  advance(100);
+  EXPECT_EQ(tag(), "main_menu");
+  EXPECT_FALSE(pause()->is_open());
+  EXPECT_FALSE(Services::time_scale()->paused());
+}
+
 // ------------------------------------------------------------ profile
 
 TEST_F(OptionsTest, AShortNameIsRefusedAndAValidOneReachesTheBadge) {
