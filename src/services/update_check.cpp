@@ -3,14 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
-
-#include <qcoro/qcoronetworkreply.h>
-
 #include "core/loc.h"
+#include "services/bounded_get.h"
 #include "services/update_trust_record.h"
 
 namespace quorne {
@@ -35,18 +29,15 @@ constexpr std::string_view REFUSED = Loc::key("Mise à jour refusée : signature
 
 }  // namespace
 
-UpdateCheck::UpdateCheck(Options options, QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent),
-      _options(std::move(options)),
-      _network(network ? network : new QNetworkAccessManager(this)) {}
+UpdateCheck::UpdateCheck(Options options, QObject* parent)
+    : QObject(parent), _options(std::move(options)) {}
 
 UpdateCheck::~UpdateCheck() { cancel(); }
 
 void UpdateCheck::cancel() {
-  if (_reply) {
-    QNetworkReply* reply = _reply;
-    _reply = nullptr;
-    reply->abort();
+  if (BoundedGet* request = _request) {
+    _request = nullptr;
+    request->abort();
   }
 }
 
@@ -69,69 +60,34 @@ QCoro::Task<UpdateCheck::Result> UpdateCheck::run(QUrl url, QString running_vers
 
 QCoro::Task<UpdateCheck::Fetch> UpdateCheck::_fetch(QUrl url, QByteArray* body) {
   cancel();
-  if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) {
-    co_return Fetch::sent_none;
-  }
-  QNetworkRequest request(url);
+  auto* request = new BoundedGet(_options.max_bytes, _options.timeout_ms, this);
+  _request = request;
   // Any status but 200 is a failure, a redirect included: the manifest is
   // read from the address the check was given and nowhere else.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::ManualRedirectPolicy);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                       QNetworkRequest::AlwaysNetwork);
-  QNetworkReply* reply = _network->get(request);
-  if (!reply) co_return Fetch::sent_none;
-  _reply = reply;
+  BoundedGet::Outcome outcome = co_await request->get(std::move(url));
+  const bool discarded = _request != request;  // a newer request took over
+  if (!discarded) _request = nullptr;
+  const int status = request->status();
+  *body = request->body();
+  request->deleteLater();
 
-  bool too_large = false;
-  bool timed_out = false;
-  const qint64 cap = _options.max_bytes;
-  // Stops reading as soon as the answer cannot be a manifest: a status that
-  // is not 200, an announced length above the cap, or more bytes than it.
-  auto give_up = [reply, &too_large](bool size) {
-    too_large = too_large || size;
-    reply->abort();
-  };
-  QMetaObject::Connection on_head =
-      connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, give_up] {
-        int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200) return give_up(false);
-        bool known = false;
-        qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && length > cap) give_up(true);
-      });
-  QMetaObject::Connection on_data =
-      connect(reply, &QNetworkReply::readyRead, reply, [reply, body, cap, give_up] {
-        *body += reply->read(std::max<qint64>(0, cap + 1 - body->size()));
-        if (body->size() > cap) give_up(true);
-      });
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  connect(&deadline, &QTimer::timeout, reply, [reply, &timed_out] {
-    timed_out = true;
-    reply->abort();
-  });
-  deadline.start(_options.timeout_ms);
-
-  co_await reply;
-
-  deadline.stop();
-  disconnect(on_head);
-  disconnect(on_data);
-  bool discarded = _reply != reply;  // a newer request took over
-  if (!discarded) _reply = nullptr;
-  int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  bool failed = reply->error() != QNetworkReply::NoError;
-  if (!too_large && !failed && status == 200) {
-    *body += reply->read(std::max<qint64>(0, cap + 1 - body->size()));
-    too_large = body->size() > cap;
+  using Outcome = BoundedGet::Outcome;
+  if (outcome == Outcome::cannot_send) co_return Fetch::sent_none;
+  if (discarded) co_return Fetch::unreachable;
+  switch (outcome) {
+    case Outcome::timed_out:
+      log_line(Loc::fill("pas de manifeste en %d ms", {_options.timeout_ms}));
+      co_return Fetch::unreachable;
+    case Outcome::headers_too_large:
+      log_line(Loc::fill("en-têtes de plus de %d octets : réponse ignorée",
+                         {int(BoundedGet::MAX_HEADER_BYTES)}));
+      co_return Fetch::unreachable;
+    case Outcome::too_large: co_return Fetch::too_large;
+    case Outcome::ok: co_return status == 200 ? Fetch::ok : Fetch::unreachable;
+    case Outcome::cannot_send:
+    case Outcome::unreachable: break;
   }
-  reply->deleteLater();
-
-  if (timed_out) log_line(Loc::fill("pas de manifeste en %d ms", {_options.timeout_ms}));
-  if (too_large && !timed_out && !discarded) co_return Fetch::too_large;
-  if (discarded || timed_out || failed || status != 200) co_return Fetch::unreachable;
-  co_return Fetch::ok;
+  co_return Fetch::unreachable;
 }
 
 UpdateCheck::Result UpdateCheck::judge(const QByteArray& body, const QString& running_version,

@@ -10,15 +10,14 @@
 
 #include "services/update_manifest.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace quorne {
 
+class BoundedGet;
 class UpdateTrustRecord;
 
 // One update check: fetches "version.json" and judges it. The request is
-// capped in size and in total time; the manifest is used only when its
+// capped in size and in total time, and the cap and the deadline close the
+// connection itself (BoundedGet); the manifest is used only when its
 // fields have the right types, its signature verifies against the update
 // key and it is not older than a manifest that verified before.
 class UpdateCheck : public QObject {
@@ -57,10 +56,7 @@ class UpdateCheck : public QObject {
     nlohmann::json manifest;
   };
 
-  // The HTTP client is `network` when given (it must outlive this object),
-  // otherwise one of this object's own.
-  explicit UpdateCheck(Options options, QNetworkAccessManager* network = nullptr,
-                       QObject* parent = nullptr);
+  explicit UpdateCheck(Options options, QObject* parent = nullptr);
   ~UpdateCheck() override;
 
   const Options& options() const { return _options; }
@@ -80,8 +76,7 @@ class UpdateCheck : public QObject {
   QCoro::Task<Fetch> _fetch(QUrl url, QByteArray* body);
 
   Options _options;
-  QNetworkAccessManager* _network;
-  QPointer<QNetworkReply> _reply;
+  QPointer<BoundedGet> _request;
 };
 
 }  // namespace quorne

@@ -25,7 +25,7 @@ namespace quorne {
 Updater::Updater(QObject* parent) : Updater(UpdateCheck::Options(), parent) {}
 
 Updater::Updater(UpdateCheck::Options check_options, QObject* parent)
-    : QObject(parent), _check(new UpdateCheck(std::move(check_options), nullptr, this)) {}
+    : QObject(parent), _check(new UpdateCheck(std::move(check_options), this)) {}
 
 Updater::~Updater() = default;
 

@@ -30,11 +30,15 @@ namespace {
 // or a redirect to "/moved.json", which serves the body.
 class ManifestServer : public QAbstractHttpServer {
  public:
-  enum class Mode { serve, hang, trickle, endless_chunks, huge_length, redirect };
+  enum class Mode { serve, hang, trickle, endless_chunks, huge_length, redirect, endless_headers };
   Mode mode = Mode::serve;
   QByteArray body;
   QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Ok;
   int requests = 0;
+  // Of the last flood: bytes the system took, and whether the client has
+  // closed the connection.
+  qint64 flooded = 0;
+  bool flood_closed = false;
 
   quint16 start() { return listen(QHostAddress::LocalHost, 0); }
 
@@ -63,7 +67,13 @@ class ManifestServer : public QAbstractHttpServer {
         break;
       case Mode::endless_chunks:
         socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        watch(socket);
         flood(socket);
+        break;
+      case Mode::endless_headers:
+        socket->write("HTTP/1.1 200 OK\r\n");
+        watch(socket);
+        flood(socket, "X-Filler: " + QByteArray(100, 'a') + "\r\n");
         break;
       case Mode::huge_length:
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n{\"version\"");
@@ -96,6 +106,22 @@ class ManifestServer : public QAbstractHttpServer {
       s->write("4000\r\n" + QByteArray(0x4000, ' ') + "\r\n");
       flood(s);
     });
+  }
+  // As fast as the client takes it: the next block goes when the last one
+  // has left, so `flooded` is what the client's side accepted.
+  void flood(QTcpSocket* socket, const QByteArray& line) {
+    QPointer<QTcpSocket> s(socket);
+    QTimer::singleShot(0, this, [this, s, line] {
+      if (!s || s->state() != QAbstractSocket::ConnectedState) return;
+      if (s->bytesToWrite() < 0x10000) s->write(line.repeated(64));
+      flood(s, line);
+    });
+  }
+  void watch(QTcpSocket* socket) {
+    flooded = 0;
+    flood_closed = false;
+    connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 n) { flooded += n; });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { flood_closed = true; });
   }
 };
 
@@ -311,4 +337,36 @@ TEST_F(UpdateCheckTest, StartingAnotherCheckDiscardsTheRequestInFlight) {
   EXPECT_EQ(first->state, "offline");
   ASSERT_TRUE(second);
   EXPECT_EQ(second->state, "outdated");
+}
+
+// A server that never ends its header lines is cut off by the header bound,
+// and a chunked flood by the size cap: the connection itself is closed when
+// the check ends, not when the program quits (Qt's HTTP client kept reading
+// both on its own thread after its reply was aborted).
+TEST_F(UpdateCheckTest, AHostileServerIsCutOffWhenTheCheckEnds) {
+  using Mode = ManifestServer::Mode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    QString state;
+    QString message;
+  };
+  const Case cases[] = {
+      {"header lines for ever", Mode::endless_headers, "offline", UNREACHABLE},
+      {"a chunked body for ever", Mode::endless_chunks, "error", INVALID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.mode = c.mode;
+    UpdateCheck::Result r = check("1.0.0", 3000);
+    EXPECT_EQ(r.state, c.state);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_TRUE(t::wait_until([&] { return server.flood_closed; }, 3000))
+        << "the connection stays open after the check";
+    // Cut off at the bound, long before the deadline would have.
+    EXPECT_LT(server.flooded, 32 << 20);
+    const qint64 at_end = server.flooded;
+    t::wait_until([] { return false; }, 200);
+    EXPECT_EQ(server.flooded, at_end);
+  }
 }
