@@ -1,7 +1,8 @@
 // The real game started offscreen on settings files that are damaged,
-// special or huge, each in a private home: the main menu is reached, the
-// values that can be read survive, the log names what could not, and nothing
-// that is not a regular settings file is ever written over.
+// special or huge, and with hostile flags, each in a private home: the main
+// menu is reached, the values that can be read survive, the log names what
+// could not, and nothing that is not a regular settings file is ever written
+// over.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
@@ -240,6 +241,23 @@ TEST_F(HostileFiles, ALinkToASettingsFileIsFollowed) {
   QByteArray after = read(real);
   EXPECT_TRUE(after.contains("token=\"linked\"")) << after.toStdString();
   EXPECT_TRUE(after.contains("name=\"Linnea\"")) << after.toStdString();
+}
+
+// Hostile flags too: a window larger than can be painted is refused with a
+// log line and the game starts at its own size.
+TEST_F(HostileFiles, AWindowTooLargeToPaintIsRefused) {
+  struct Case {
+    const char* resolution;
+    bool refused;
+  };
+  const Case cases[] = {{"30000x30000", true}, {"100000x10", true}, {"16385x100", true},
+                        {"1600x900", false}};
+  for (const Case& c : cases) {
+    Start s = start({QString("--resolution=") + c.resolution});
+    expect_menu(s, c.resolution);
+    EXPECT_EQ(s.out.contains(QString("résolution ") + c.resolution + " refusée"), c.refused)
+        << c.resolution << "\n" << s.out.toStdString();
+  }
 }
 
 }  // namespace

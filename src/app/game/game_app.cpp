@@ -32,8 +32,16 @@ GameApp::GameApp(const Options& options) {
   _wire_reward_layer();
   _wire_lobby_notices();
   _wire_pause_menu();
-  if (options.flags.resolution_given && options.flags.resolution.isValid())
-    _window->resize(options.flags.resolution);
+  if (options.flags.resolution_given) {
+    const QSize wanted = options.flags.resolution;
+    if (GameWindow::paintable(wanted)) {
+      _window->resize(wanted);
+    } else {
+      std::printf("[Game] résolution %dx%d refusée (de 1x1 à %dx%d) : taille par défaut\n",
+                  wanted.width(), wanted.height(), GameWindow::MAX_SIDE, GameWindow::MAX_SIDE);
+      std::fflush(stdout);
+    }
+  }
   settings->set_display(_window.get());
   _animation_clock = std::make_unique<AnimationClock>(Services::time_scale());
   _animation_clock->install();

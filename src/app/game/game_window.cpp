@@ -74,6 +74,10 @@ void GameWindow::resizeEvent(QResizeEvent* event) {
   _fit();
 }
 
+bool GameWindow::paintable(const QSize& size) {
+  return size.isValid() && size.width() <= MAX_SIDE && size.height() <= MAX_SIDE;
+}
+
 QImage GameWindow::render_image() {
   _fit();
   return grab().toImage();

@@ -19,6 +19,15 @@ class OverlayStack;
 class GameWindow : public QGraphicsView, public DisplayControl {
   Q_OBJECT
  public:
+  // Longest window side the game opens. The window is painted through an
+  // image of 4 bytes per pixel: at 30000 x 30000 Qt cannot make it and
+  // painting crashes ("Paint device returned engine == 0"); 16384 is also
+  // the largest texture side of common graphics drivers, and X11's limit is
+  // 32767.
+  static constexpr int MAX_SIDE = 16384;
+  // True when a window of that size can be painted.
+  static bool paintable(const QSize& size);
+
   explicit GameWindow(QWidget* parent = nullptr);
   ~GameWindow() override;
 
