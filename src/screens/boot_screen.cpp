@@ -24,6 +24,7 @@
 #include "services/updater.h"
 #include "ui/outlined_label.h"
 #include "ui/rich_text.h"
+#include "ui/scroll_box.h"
 #include "ui/theme_button.h"
 
 namespace quorne {
@@ -96,12 +97,15 @@ void BootScreen::_build() {
   _bar_fill->setPen(Qt::NoPen);
   _set_progress(false, 0);
 
-  _offer = new RichText(QString(), PANEL_WIDTH, this);
+  // Long notes scroll inside the panel, so the buttons stay on the screen.
+  _offer_box = new ScrollBox(QSizeF(PANEL_WIDTH, OFFER_MAX_HEIGHT), this);
+  _offer_box->setPos(640 - PANEL_WIDTH / 2, PANEL_TOP + 40);
+  _offer = new RichText(QString(), PANEL_WIDTH - 10);
   QTextOption centred = _offer->document()->defaultTextOption();
   centred.setAlignment(Qt::AlignHCenter);
   _offer->document()->setDefaultTextOption(centred);
-  _offer->setPos(640 - PANEL_WIDTH / 2, PANEL_TOP + 40);
-  _offer->hide();
+  _offer_box->set_content(_offer);
+  _offer_box->hide();
 }
 
 void BootScreen::_open() {
@@ -131,11 +135,11 @@ void BootScreen::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     QRectF crop((src.width() - r.width()) / 2, (src.height() - r.height()) / 2, r.width(), r.height());
     painter->drawPixmap(r, _background, crop);
   }
-  if (_status->isVisible() || _offer->isVisible() || _bar_back->isVisible()) {
+  if (_status->isVisible() || _offer_box->isVisible() || _bar_back->isVisible()) {
     // The panel behind the status, the progress bar and the offer.
     double bottom = _status->pos().y() + _status->size().height();
     if (_bar_back->isVisible()) bottom = std::max(bottom, _bar_back->pos().y() + 14);
-    if (_offer->isVisible()) bottom = std::max(bottom, _offer->pos().y() + _offer->boundingRect().height());
+    if (_offer_box->isVisible()) bottom = std::max(bottom, _offer_box->pos().y() + _offer_shown_height());
     for (ThemeButton* b : {_update_button.data(), _offline_button.data(), _continue_button.data()})
       if (b && b->isVisible()) bottom = std::max(bottom, b->pos().y() + b->size().height());
     const QRectF panel(640 - PANEL_WIDTH / 2 - 24, PANEL_TOP - 16, PANEL_WIDTH + 48,
@@ -206,11 +210,12 @@ void BootScreen::_show_offer() {
   _set_progress(false, 0);
   _offer->set_markup(offer_markup(updater->latest, updater->current_version(),
                                   updater->needs_app_download()));
-  _offer->show();
+  _offer_box->scroll_to(0);  // back to the top, for the new height
+  _offer_box->show();
   // A failed download left its message: in red on the status line.
   _set_status(updater->last_error, UITheme::RED);
   centre(_status, 640, PANEL_TOP);
-  const double y = _offer->pos().y() + _offer->boundingRect().height() + 16;
+  const double y = _offer_box->pos().y() + _offer_shown_height() + 16;
   _update_button = UITheme::button(loc("Mettre à jour"), 240);
   _offline_button = UITheme::button(loc("Jouer hors ligne"), 240);
   _update_button->setParentItem(this);
@@ -220,7 +225,14 @@ void BootScreen::_show_offer() {
   connect(_update_button, &ThemeButton::clicked, this,
           [this] { spawn(_start_download(), this, "Boot", [this] { _step_failed(); }); });
   connect(_offline_button, &ThemeButton::clicked, this, &BootScreen::_go_to_menu);
-  _update_button->setFocus();
+  // After a failure Enter must not start the same failing download again:
+  // the focus waits on "Jouer hors ligne".
+  if (updater->last_error.isEmpty()) _update_button->setFocus();
+  else _offline_button->setFocus();
+}
+
+double BootScreen::_offer_shown_height() const {
+  return std::min(OFFER_MAX_HEIGHT, _offer->boundingRect().height());
 }
 
 QCoro::Task<> BootScreen::_start_download() {
@@ -236,7 +248,7 @@ QCoro::Task<> BootScreen::_start_download() {
     }
     QDesktopServices::openUrl(updater->app_download_url());
     _clear_buttons();
-    _offer->hide();
+    _offer_box->hide();
     _set_status(QString::fromStdString(Loc::tf(
                     "Le téléchargement de la version %s s'ouvre dans le navigateur.\nInstallez le "
                     "fichier téléchargé : vos données sont conservées.",
@@ -245,7 +257,7 @@ QCoro::Task<> BootScreen::_start_download() {
     co_return;
   }
   _clear_buttons();
-  _offer->hide();
+  _offer_box->hide();
   _set_status(QString::fromStdString(
                   Loc::tf("Téléchargement de la version %s...", {_new_version().toStdString()})),
               UITheme::LIGHT_TEXT);
@@ -277,7 +289,7 @@ void BootScreen::_on_download_finished(bool ok, const QString& message) {
 void BootScreen::_ready_step() {
   Updater* updater = Services::updater();
   _clear_buttons();
-  _offer->hide();
+  _offer_box->hide();
   if (updater->can_self_update()) {
     _set_status(QString::fromStdString(Loc::tf("Mise à jour %s installée !\nRedémarrage du jeu...",
                                                {_new_version().toStdString()})),
@@ -326,7 +338,7 @@ void BootScreen::_step_failed() {
   // go on to the menu, offline.
   _leaving = false;
   _clear_buttons();
-  _offer->hide();
+  _offer_box->hide();
   _set_progress(false, 0);
   _set_status(loc("Le démarrage a rencontré une erreur."), UITheme::RED);
   _continue_button = UITheme::button(loc("Continuer hors ligne"), 260);
@@ -360,7 +372,7 @@ void BootScreen::_clear_buttons() {
 
 QString BootScreen::status_text() const { return _status->isVisible() ? _status->text() : QString(); }
 QColor BootScreen::status_color() const { return _status->color(); }
-bool BootScreen::offer_shown() const { return _offer->isVisible(); }
+bool BootScreen::offer_shown() const { return _offer_box->isVisible(); }
 QString BootScreen::offer_text() const { return _offer->toPlainText(); }
 bool BootScreen::progress_shown() const { return _bar_back->isVisible(); }
 

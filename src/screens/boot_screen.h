@@ -13,6 +13,7 @@ namespace quorne {
 
 class OutlinedLabel;
 class RichText;
+class ScrollBox;
 class ThemeButton;
 
 // The first screen of every run: the title, the running version and the
@@ -28,6 +29,8 @@ class BootScreen : public Screen {
   static constexpr double OFFLINE_WAIT = 1.4;
   static constexpr double RESTART_WAIT = 1.2;
   static constexpr double MIB = 1048576.0;
+  // The offer's text shows at most this tall and scrolls beyond it.
+  static constexpr double OFFER_MAX_HEIGHT = 230.0;
 
   explicit BootScreen(QGraphicsItem* parent = nullptr);
   ~BootScreen() override;
@@ -46,6 +49,7 @@ class BootScreen : public Screen {
   bool progress_shown() const;
   double progress() const { return _progress_value; }
   ThemeButton* update_button() const { return _update_button; }
+  ScrollBox* offer_box() const { return _offer_box; }
   ThemeButton* offline_button() const { return _offline_button; }
   ThemeButton* continue_button() const { return _continue_button; }
 
@@ -56,6 +60,7 @@ class BootScreen : public Screen {
   void _open();
   void _handle(const QString& state);
   void _show_offer();
+  double _offer_shown_height() const;
   void _set_status(const QString& text, const QColor& color);
   void _set_progress(bool shown, double value);
   void _clear_buttons();
@@ -77,6 +82,7 @@ class BootScreen : public Screen {
   QGraphicsRectItem* _bar_back = nullptr;
   QGraphicsRectItem* _bar_fill = nullptr;
   RichText* _offer = nullptr;
+  ScrollBox* _offer_box = nullptr;
   QPointer<ThemeButton> _update_button;
   QPointer<ThemeButton> _offline_button;
   QPointer<ThemeButton> _continue_button;

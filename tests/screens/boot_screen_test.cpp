@@ -8,6 +8,7 @@
 #include "services/ui_theme.h"
 #include "services/update_manifest.h"
 #include "ui/markup.h"
+#include "ui/scroll_box.h"
 #include "ui/theme_button.h"
 
 namespace quorne {
@@ -117,6 +118,49 @@ TEST_F(BootScreenTest, NewerVersionIsOfferedAndAFailedDownloadComesBackInRed) {
   ASSERT_EQ(tag(), "boot");
   EXPECT_TRUE(screen<BootScreen>()->offer_shown());
   EXPECT_EQ(requests, before);
+}
+
+// Long (or large) notes scroll inside the panel; the buttons stay on the
+// screen; after a failure Enter does not start the same download again.
+TEST_F(BootScreenTest, LongNotesScrollAndTheButtonsStayOnTheScreen) {
+  nlohmann::json m = test::sample_manifest("1.0.0");
+  std::string notes;
+  for (int i = 1; i <= 40; ++i)
+    notes += "[font_size=26]Nouveauté " + std::to_string(i) + "[/font_size] : une carte revue, un écran plus clair.\n";
+  m["notes"] = notes;
+  serve(m);
+  struct Case {
+    const char* lang;
+    QSize size;
+  };
+  for (const Case& c : {Case{"fr", {1280, 720}}, Case{"en", {1920, 1080}}, Case{"en", {1280, 720}},
+                        Case{"fr", {1920, 1080}}}) {
+    SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.size.width()));
+    launch({"--fake-version=0.0.1", QString("--lang=") + c.lang});
+    app->window()->resize(c.size);
+    ASSERT_TRUE(check_done());
+    flush();
+    auto* boot = screen<BootScreen>();
+    ASSERT_TRUE(boot->offer_shown());
+    ScrollBox* box = boot->offer_box();
+    EXPECT_GT(box->max_offset(), 0.0) << "the notes scroll";
+    const QRectF canvas(0, 0, 1280, 720);
+    for (ThemeButton* b : {boot->update_button(), boot->offline_button()}) {
+      ASSERT_NE(b, nullptr);
+      EXPECT_TRUE(canvas.contains(b->mapRectToScene(b->boundingRect()))) << b->text().toStdString();
+    }
+    shot(QString("boot_offer_long_notes_%1_%2.png").arg(c.lang).arg(c.size.width()));
+    // Enter presses the focused "Mettre à jour": it fails at once here.
+    EXPECT_TRUE(boot->update_button()->hasFocus());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(boot->offer_shown());
+    EXPECT_FALSE(boot->status_text().isEmpty());
+    // Enter again does not loop into the same failure: it plays offline.
+    key(Qt::Key_Return);
+    EXPECT_EQ(tag(), "main_menu");
+    app.reset();
+    flush();
+  }
 }
 
 TEST_F(BootScreenTest, AutoplaySkipsTheOfferAndAutoUpdateDownloadsOnce) {
