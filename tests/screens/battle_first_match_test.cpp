@@ -2,6 +2,9 @@
 // the set-up shows, when the clock starts, what a refusal looks like.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QGraphicsProxyWidget>
+
 #include "battle_input_support.h"
 #include "screens/battle/battle_presenter.h"
 #include "screens/battle/floating_text.h"
@@ -150,6 +153,26 @@ TEST(BattleFirstMatch, TheFirstPlayerTokenPopsIn) {
   QGraphicsItem* token = d.screen->first_token();
   EXPECT_LT(token->scale(), 0.5) << "it starts small";
   ASSERT_TRUE(BattleGame::run_until([&] { return std::abs(token->scale() - 1.0) < 1e-9; }, 200, 10));
+}
+
+// The right column's check boxes end before the window's edge in both
+// languages ("Confirm the end of turn" touched it).
+TEST(BattleFirstMatch, TheCheckBoxesFitTheColumn) {
+  for (const char* lang : {"fr", "en"}) {
+    SCOPED_TRACE(lang);
+    BattleGame game;
+    Services::settings()->set_language(lang);
+    BattleDriver d{game};
+    d.open(1, 0, 7);
+    BattleGame::flush();
+    for (QCheckBox* box : {d.screen->input()->auto_end_box(), d.screen->input()->confirm_box()}) {
+      QWidget* column = box->parentWidget();
+      ASSERT_NE(column->graphicsProxyWidget(), nullptr);
+      const double left = column->graphicsProxyWidget()->pos().x() + box->pos().x();
+      EXPECT_LE(left + box->sizeHint().width(), 1276.0) << box->text().toStdString();
+    }
+    Services::settings()->set_language("fr");
+  }
 }
 
 TEST(BattleFirstMatch, NoInfernoScoreOutsideInferno) {

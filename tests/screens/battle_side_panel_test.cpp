@@ -3,7 +3,9 @@
 // unread count and the computer's canned answer.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 #include "battle_input_support.h"
@@ -154,6 +156,36 @@ TEST(BattleSidePanelLog, LinesAndNamesShowAsTyped) {
   // No line left its format to the next: the turn line keeps its gold only.
   EXPECT_FALSE(d.screen->side_panel()->log_view()->toHtml().contains("font-weight:700;\">" + QString::fromStdString(foe)));
   Services::time_scale()->set_speed_up_held(false);
+}
+
+// The log column at 1280x720 showed about five events (each wrapped on two
+// or three lines): a dozen typical ones now fit at once.
+TEST_F(BattleSidePanelTest, TheLogShowsADozenEventsAtOnce) {
+  const std::vector<std::string> lines = {
+      Loc::tf("[color=#f2c14e]— Tour %d : %s —[/color]", {6, Loc::t("vous")}),
+      Loc::tf("Vous révélez %d cartes : choisissez-en une.", {3}),
+      Loc::tf("%s %d cartes au fond du deck.", {Loc::t("Vous remettez"), 2}),
+      Loc::tf("Vous piochez [b]%s[/b].", {"[url=guerisseuse]Guérisseuse du temple[/url]"}),
+      Loc::tf("[b]%s[/b] attaque [b]%s[/b].", {"[url=ecuyer]Écuyer[/url]", "[url=squelette]Squelette[/url]"}),
+      Loc::tf("%s subit [color=#ff6b6b]%d[/color] dégât(s).", {"[url=squelette]Squelette[/url]", 2}),
+      Loc::tf("[b]%s[/b] meurt.", {"[url=squelette]Squelette[/url]"}),
+      Loc::tf("Vous subissez [color=#ff6b6b]%d[/color] dégât(s).", {3}),
+  };
+  for (int i = 0; i < 3; ++i)
+    for (const std::string& l : lines) side->log_line(QString::fromStdString(l), "Zoé", false);
+  BattleGame::flush();
+  QTextBrowser* view = side->log_view();
+  QAbstractTextDocumentLayout* layout = view->document()->documentLayout();
+  const double height = view->viewport()->height();
+  // The last blocks, from the bottom up, while they fit in the view.
+  int shown = 0;
+  double used = 0;
+  for (QTextBlock b = view->document()->lastBlock(); b.isValid(); b = b.previous()) {
+    used += layout->blockBoundingRect(b).height();
+    if (used > height) break;
+    ++shown;
+  }
+  EXPECT_GE(shown, 12) << "view " << height << " px";
 }
 
 // Helpers of the battle files once shadowed their own lookup with

@@ -107,7 +107,9 @@ void BattleInput::_build_column() {
   // two check boxes, all hidden in a replay.
   auto* column = new QWidget();
   column->setAttribute(Qt::WA_TranslucentBackground);
-  column->setStyleSheet("QLabel { color: #c9b79a; font-size: 10px; } QCheckBox { color: #f4e6c8; }");
+  // 13 px: "Confirm the end of turn" must end before the window's edge.
+  column->setStyleSheet(
+      "QLabel { color: #c9b79a; font-size: 10px; } QCheckBox { color: #f4e6c8; font-size: 13px; }");
   column->setFont(UITheme::font(13));
   auto* rows = new QVBoxLayout(column);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +133,7 @@ void BattleInput::_build_column() {
   column->resize(236, 100);
   auto* proxy = new QGraphicsProxyWidget(parentItem());
   proxy->setWidget(column);
-  proxy->setPos(BattleSidePanel::AREA.left(), END_TURN_RECT.bottom() + 4);
+  proxy->setPos(COLUMN_LEFT, END_TURN_RECT.bottom() + 4);
   proxy->setZValue(3);
   proxy->setVisible(!_c->is_replay());
   connect(_auto_box, &QCheckBox::toggled, this, &BattleInput::set_auto_end);

@@ -49,6 +49,7 @@ class BattleInput : public QGraphicsObject {
   static constexpr QRectF END_TURN_RECT{1054, 320, 200, 52};
   static constexpr double PLAY_LINE_Y = 520;  // above: the board
   static constexpr double BOARD_RIGHT = 1036;
+  static constexpr double COLUMN_LEFT = 1036;  // the key hint and check boxes
 
   enum class Aim { None, Attack, Spell };
 

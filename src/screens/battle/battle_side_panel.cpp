@@ -45,7 +45,7 @@ constexpr const char* PANEL_STYLE =
     "QTabBar::tab { background: #2a1e14; color: #c9b79a; padding: 4px 10px; border: 1px solid #5a4420;"
     "  border-top-left-radius: 5px; border-top-right-radius: 5px; }"
     "QTabBar::tab:selected { background: #4a3418; color: #f2c14e; }"
-    "QTextBrowser { background: rgba(8, 6, 10, 220); color: #f4e6c8; border: none; }"
+    "QTextBrowser { background: rgba(8, 6, 10, 220); color: #f4e6c8; border: none; font-size: 13px; }"
     "QLineEdit { background: #1a1410; color: #f4e6c8; border: 1px solid #5a4420; border-radius: 4px;"
     "  padding: 3px; }"
     "QPushButton { background: #4a3418; color: #f2c14e; border: 1px solid #f2c14e; border-radius: 4px;"
@@ -80,7 +80,10 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
     v->setReadOnly(true);
     v->setOpenLinks(false);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-    v->setFont(UITheme::font(14));
+    // Smaller and tighter than the rest of the interface, so that a dozen
+    // events show at a time; a small gap tells one event from the next.
+    v->setFont(UITheme::font(TEXT_PX));
+    v->document()->setDocumentMargin(3);
     v->document()->setDefaultStyleSheet("a { color: #f2c14e; text-decoration: none; }");
     // Auto-scrolling: the range grows once the new line is laid out.
     QScrollBar* bar = v->verticalScrollBar();
@@ -177,8 +180,13 @@ void BattleSidePanel::_append(QTextBrowser* view, const QString& markup) {
   // without tags for plain text, showing its escapes ("d&#39;en").
   QTextCursor end(view->document());
   end.movePosition(QTextCursor::End);
-  if (!view->document()->isEmpty()) end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  QTextBlockFormat line;
+  line.setLineHeight(92, QTextBlockFormat::ProportionalHeight);
+  line.setBottomMargin(3);
+  if (!view->document()->isEmpty()) end.insertBlock(line, QTextCharFormat());
   end.insertHtml(Markup::to_html(markup));
+  // The fragment brings its own paragraph format: the line's goes on after.
+  end.mergeBlockFormat(line);
 }
 
 void BattleSidePanel::log_line(const QString& markup, const QString& name, bool print) {

@@ -29,7 +29,9 @@ class OutlinedLabel;
 class BattleSidePanel : public QGraphicsObject {
   Q_OBJECT
  public:
-  static constexpr QRectF AREA{1036, 8, 236, 300};
+  // From just right of the board's lanes (x 1010) to the screen's edge.
+  static constexpr QRectF AREA{1016, 8, 258, 304};
+  static constexpr int TEXT_PX = 13;  // the log and the chat
   static constexpr int MAX_CHAT = 200;
   static constexpr int NOTICE_CUT = 67;   // characters kept of a long message
   static constexpr int NOTICE_LIMIT = 70;  // longer than this is cut
