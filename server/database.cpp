@@ -36,6 +36,49 @@ const std::vector<QStringList>& migrations() {
           " created INTEGER NOT NULL,"
           " last_seen INTEGER NOT NULL)",
       },
+      // 2: tickets, verified matches, the gold each paid, refused reports.
+      {
+          "CREATE TABLE tickets ("
+          " id TEXT PRIMARY KEY,"
+          " account INTEGER NOT NULL,"
+          " guest INTEGER NOT NULL DEFAULT 0,"
+          " room TEXT NOT NULL DEFAULT '',"
+          " mode TEXT NOT NULL,"
+          " difficulty INTEGER NOT NULL,"
+          " seed INTEGER NOT NULL,"
+          " first INTEGER NOT NULL,"
+          " created INTEGER NOT NULL,"
+          " state TEXT NOT NULL)",
+          "CREATE INDEX tickets_open ON tickets (account, mode, state)",
+          "CREATE TABLE matches ("
+          " id INTEGER PRIMARY KEY,"
+          " ticket TEXT NOT NULL UNIQUE,"
+          " mode TEXT NOT NULL,"
+          " ts INTEGER NOT NULL,"
+          " player0 INTEGER NOT NULL,"
+          " player1 INTEGER NOT NULL,"
+          " winner INTEGER NOT NULL,"
+          " score INTEGER NOT NULL,"
+          " turns INTEGER NOT NULL,"
+          " reason TEXT NOT NULL,"
+          " duration INTEGER NOT NULL,"
+          " difficulty INTEGER NOT NULL)",
+          "CREATE TABLE rewards ("
+          " match INTEGER NOT NULL,"
+          " account INTEGER NOT NULL,"
+          " po INTEGER NOT NULL,"
+          " bonus INTEGER NOT NULL,"
+          " day INTEGER NOT NULL,"
+          " win INTEGER NOT NULL,"
+          " PRIMARY KEY (match, account))",
+          "CREATE INDEX rewards_day ON rewards (account, day)",
+          "CREATE TABLE rejections ("
+          " id INTEGER PRIMARY KEY,"
+          " ticket TEXT NOT NULL,"
+          " account INTEGER NOT NULL,"
+          " reason TEXT NOT NULL,"
+          " ts INTEGER NOT NULL)",
+      },
   };
   return steps;
 }

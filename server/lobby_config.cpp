@@ -50,6 +50,13 @@ class Fields {
 
 }  // namespace
 
+LobbyConfig::LobbyConfig() {
+  verifier = QStringLiteral(QUORNE_VERIFIER_PATH);
+#ifdef QUORNE_SANITIZED
+  verifier_memory_mb = 0;  // sanitizer shadow memory needs terabytes of address space
+#endif
+}
+
 bool LobbyConfig::load_file(const QString& path, QString& error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -80,6 +87,15 @@ bool LobbyConfig::load_file(const QString& path, QString& error) {
   r.integer("output_limit_kb", output_limit_kb, 64, 1 << 20);
   r.integer("relay_log_limit", relay_log_limit, 0, 10000000);
   r.integer("io_threads", io_threads, 1, 64);
+  r.text("verifier", verifier);
+  r.integer("verifier_timeout_s", verifier_timeout_s, 1, 3600);
+  r.integer("verifier_memory_mb", verifier_memory_mb, 0, 1 << 20);
+  r.integer("verifier_children", verifier_children, 1, 256);
+  r.integer("ticket_ttl_s", ticket_ttl_s, 1, 30 * 86400);
+  r.integer("gold_match", gold_match, 0, 1000000);
+  r.integer("gold_win", gold_win, 0, 1000000);
+  r.integer("gold_first_win", gold_first_win, 0, 1000000);
+  r.integer("min_match_s", min_match_s, 0, 86400);
   r.integer("stats_interval_s", stats_interval_s, 1, 86400);
   r.integer("shutdown_grace_ms", shutdown_grace_ms, 0, 60000);
   if (!r.wrong().isEmpty()) {

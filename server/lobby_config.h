@@ -29,9 +29,21 @@ struct LobbyConfig {
   int relay_log_limit = 50000;   // relayed calls kept per room
 
   int io_threads = 4;            // network threads that read, parse and write the connections
+  // Results.
+  QString verifier;               // the launcher run as "quorne --verifier --job=FILE"
+  int verifier_timeout_s = 60;    // a child running longer is killed (and run once more)
+  int verifier_memory_mb = 2048;  // address-space limit of a child; 0 = none
+  int verifier_children = 2;      // verifications at once
+  int ticket_ttl_s = 6 * 3600;    // a ticket is good this long
+  int gold_match = 10;            // gold for a verified match...
+  int gold_win = 25;              // ...or for a verified win
+  int gold_first_win = 50;        // added to the first win of the day
+  int min_match_s = 45;           // a shorter match pays no gold
+
   int stats_interval_s = 10;     // the stats line
   int shutdown_grace_ms = 500;   // time for "server_restart" to leave before closing
 
+  LobbyConfig();
   // Reads `path` over the defaults; false with `error` (French) when the
   // file cannot be read or holds a wrong value.
   bool load_file(const QString& path, QString& error);

@@ -29,7 +29,7 @@ namespace {
 // yet: accepted and counted, never answered with an error (the client would
 // show it to the player).
 const char* const ACCEPTED_SILENTLY[] = {
-    "leaderboard", "friend_respond", "friend_remove", "report_ai", "report_pvp", "claim_pass",
+    "leaderboard", "friend_respond", "friend_remove", "report_pvp", "claim_pass",
     "shop_buy", "equip", "history", "global_stats", "search_players", "player_profile", "spectate",
     "spectate_stop", "live_start", "live_act", "live_end", "replay", "dm_history", "sugg_list",
     "sugg_thread", "sugg_lock", "sugg_unlock", "sugg_close"};
@@ -71,7 +71,8 @@ LobbyServer::LobbyServer(const LobbyConfig& config, Database& db, QObject* paren
       _db(db),
       _accounts(db),
       _profiles(_config, _accounts, _stats),
-      _rooms(new RoomService(_config, _stats, this)) {
+      _rooms(new RoomService(_config, _stats, this)),
+      _results(new ResultService(_config, db, _stats, _profiles, *_rooms, this)) {
   qRegisterMetaType<nlohmann::json>("nlohmann::json");
   qRegisterMetaType<protocol::WireJson::Error>("quorne::protocol::WireJson::Error");
   add_handlers();
@@ -118,9 +119,8 @@ void LobbyServer::add_handlers() {
   on("get_friends", [](Client& c, MessageReader&) {
     c.send({{"t", "friends"}, {"friends", json::array()}, {"incoming", json::array()}, {"outgoing", json::array()}});
   });
-  // No tickets yet: the game then plays on a locally drawn seed at once
-  // instead of waiting for its ticket timeout.
-  on("match_start", [](Client& c, MessageReader&) { c.send({{"t", "match_ticket_refused"}}); });
+  on("match_start", [this](Client& c, MessageReader& r) { _results->match_start(c, r); });
+  on("report_ai", [this](Client& c, MessageReader& r) { _results->report_ai(c, r); });
   for (const char* type : ACCEPTED_SILENTLY) on(type, [](Client&, MessageReader&) {});
   for (const char* type : CHAT_LIKE) on(type, [](Client&, MessageReader&) {}, B::Chat);
 }

@@ -19,6 +19,7 @@
 #include "server/lobby_config.h"
 #include "server/message_stats.h"
 #include "server/profile_service.h"
+#include "server/result_service.h"
 #include "server/room_service.h"
 
 class QThread;
@@ -75,6 +76,7 @@ class LobbyServer : public QObject {
   MessageStats _stats;
   ProfileService _profiles;
   RoomService* _rooms;
+  ResultService* _results;
   std::map<std::string, Handler> _handlers;
   QTcpServer* _plain = nullptr;
   QTcpServer* _tls = nullptr;

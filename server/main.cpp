@@ -72,7 +72,11 @@ int main(int argc, char** argv) {
                                    "DIR");
   const QCommandLineOption config_opt("config", "Fichier de réglages (objet JSON).", "FILE");
   const QCommandLineOption address_opt("address", "Adresse d'écoute. Défaut : 0.0.0.0.", "ADDR");
-  parser.addOptions({port_opt, dir_opt, config_opt, address_opt});
+  const QCommandLineOption verifier_opt(
+      "verifier", "Lanceur du jeu qui vérifie les parties (quorne --verifier). Défaut : " +
+                      quorne::lobby::LobbyConfig().verifier + ".",
+      "PATH");
+  parser.addOptions({port_opt, dir_opt, config_opt, address_opt, verifier_opt});
   parser.process(app);
 
   quorne::lobby::LobbyConfig config;
@@ -85,6 +89,7 @@ int main(int argc, char** argv) {
     config.port = port;
   }
   if (parser.isSet(address_opt)) config.address = parser.value(address_opt);
+  if (parser.isSet(verifier_opt)) config.verifier = parser.value(verifier_opt);
   if (parser.isSet(dir_opt)) config.data_dir = parser.value(dir_opt);
   if (config.data_dir.isEmpty()) config.data_dir = quorne::lobby::LobbyConfig::default_data_dir();
   config.data_dir = QDir(config.data_dir).absolutePath();

@@ -145,6 +145,17 @@ void ProfileService::status(Client& c, MessageReader& r) {
   if (s == "online" || s == "lobby" || s == "in_game") c.status = QString::fromStdString(s);
 }
 
+Client* ProfileService::connection(qint64 account) const {
+  auto it = _online.find(account);
+  return it == _online.end() ? nullptr : it->second.data();
+}
+
+void ProfileService::send_profile(qint64 account) {
+  Client* c = connection(account);
+  if (!c) return;
+  if (std::optional<Account> a = _accounts.find(account)) c->send({{"t", "profile"}, {"profile", AccountStore::profile(*a)}});
+}
+
 void ProfileService::client_gone(Client& c) {
   if (c.account_id == 0) return;
   auto it = _online.find(c.account_id);

@@ -29,6 +29,10 @@ class ProfileService {
   void client_gone(Client& c);
 
   size_t online() const { return _online.size(); }
+  // The account's open connection, or nullptr.
+  Client* connection(qint64 account) const;
+  // Sends the account's profile as it is stored now, when it is online.
+  void send_profile(qint64 account);
 
  private:
   // Checks a name against the rules; answers "error" and returns false when it fails.

@@ -1,0 +1,102 @@
+#include "server/match_ledger.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "core/json_read.h"
+#include "protocol/wire_json.h"
+#include "server/database.h"
+#include "server/lobby_config.h"
+#include "server/server_log.h"
+#include "server/ticket_store.h"
+
+namespace quorne::lobby {
+
+using nlohmann::json;
+
+namespace {
+
+bool exec(QSqlQuery& q, std::initializer_list<QVariant> values) {
+  for (const QVariant& v : values) q.addBindValue(v);
+  return q.exec();
+}
+
+}  // namespace
+
+std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner, int score, int turns,
+                                             const QString& reason, int duration) {
+  QSqlDatabase& db = _db.db();
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 day = now / 86400;
+  const bool won = winner == me;
+  if (!db.transaction()) return std::nullopt;
+  QSqlQuery q(db);
+  auto fail = [&](const char* what) -> std::optional<Payout> {
+    if (q.lastError().isValid()) ServerLog::line("Db", QString("%1 : %2").arg(what, q.lastError().text()));
+    db.rollback();
+    return std::nullopt;
+  };
+  q.prepare("UPDATE tickets SET state = 'settled' WHERE id = ? AND state = 'open'");
+  if (!exec(q, {t.id}) || q.numRowsAffected() != 1) return fail("ticket déjà réglé");
+  q.prepare("INSERT INTO matches (ticket, mode, ts, player0, player1, winner, score, turns, reason, duration,"
+            " difficulty) VALUES (?, 'ai', ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!exec(q, {t.id, now, me == 0 ? t.account : 0, me == 1 ? t.account : 0, winner, score, turns, reason, duration,
+                t.difficulty}))
+    return fail("partie non enregistrée");
+  Payout p;
+  p.match = q.lastInsertId().toLongLong();
+  if (duration >= _config.min_match_s) {
+    p.po = won ? _config.gold_win : _config.gold_match;
+    if (won) {
+      q.prepare("SELECT 1 FROM rewards WHERE account = ? AND day = ? AND win = 1");
+      if (!exec(q, {t.account, day})) return fail("gains du jour illisibles");
+      if (!q.next()) p.bonus = _config.gold_first_win;
+    }
+    p.po += p.bonus;
+  }
+  q.prepare("INSERT INTO rewards (match, account, po, bonus, day, win) VALUES (?, ?, ?, ?, ?, ?)");
+  if (!exec(q, {p.match, t.account, p.po, p.bonus, day, won ? 1 : 0})) return fail("gain non enregistré");
+
+  // Counters of the profile: levels beaten and the Inferno record.
+  q.prepare("SELECT gold, stats, inferno_best FROM accounts WHERE id = ?");
+  if (!exec(q, {t.account}) || !q.next()) return fail("compte introuvable");
+  const qint64 gold = q.value(0).toLongLong() + p.po;
+  const QByteArray stats_text = q.value(1).toByteArray();
+  auto parsed = protocol::WireJson::parse(std::string_view(stats_text.constData(), size_t(stats_text.size())));
+  json stats = parsed.ok() ? parsed.value : json::object();
+  const auto bump = [&stats](const std::string& key) { stats[key] = JsonRead::int64(stats, key.c_str(), 0) + 1; };
+  bump("ai_games");
+  if (won) bump("ai_wins");
+  if (won && t.difficulty >= 0 && t.difficulty <= 3) stats["ai_beaten_" + std::to_string(t.difficulty)] = 1;
+  const int inferno_best = std::max(q.value(2).toInt(), t.difficulty == 4 ? score : 0);
+  q.prepare("UPDATE accounts SET gold = ?, stats = ?, inferno_best = ? WHERE id = ?");
+  if (!exec(q, {gold, QString::fromStdString(stats.dump()), inferno_best, t.account})) return fail("compte non mis à jour");
+  if (!db.commit()) return fail("règlement non enregistré");
+  p.gold = gold;
+  return p;
+}
+
+void MatchLedger::reject(const QString& ticket, qint64 account, const QString& reason, bool spend_ticket) {
+  QSqlDatabase& db = _db.db();
+  db.transaction();
+  QSqlQuery q(db);
+  q.prepare("INSERT INTO rejections (ticket, account, reason, ts) VALUES (?, ?, ?, ?)");
+  bool ok = exec(q, {ticket.left(64), account, reason.left(500), QDateTime::currentSecsSinceEpoch()});
+  if (ok && spend_ticket) {
+    q.prepare("UPDATE tickets SET state = 'rejected' WHERE id = ? AND account = ? AND state = 'open'");
+    ok = exec(q, {ticket, account});
+  }
+  if (!ok || !db.commit()) {
+    ServerLog::line("Db", "refus non enregistré : " + q.lastError().text());
+    db.rollback();
+  }
+}
+
+int MatchLedger::rejections() const {
+  QSqlQuery q(_db.db());
+  return q.exec("SELECT COUNT(*) FROM rejections") && q.next() ? q.value(0).toInt() : -1;
+}
+
+}  // namespace quorne::lobby

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+namespace quorne::lobby {
+
+class Database;
+struct LobbyConfig;
+struct Ticket;
+
+// The outcome of a verified match for one account, as "reward" tells it.
+struct Payout {
+  qint64 match = 0;
+  qint64 gold = 0;   // the new balance
+  int po = 0;        // gold won by the match, the bonus included
+  int bonus = 0;     // of which the first win of the day
+};
+
+// Verified matches and refused reports in the database. Settling a ticket,
+// recording the match, paying the gold and counting the results is one
+// transaction, committed before the answer leaves; a ticket settles once,
+// so a second report never pays twice.
+class MatchLedger {
+ public:
+  MatchLedger(Database& db, const LobbyConfig& config) : _db(db), _config(config) {}
+
+  // A match against the computer, verified: `me` the reporter's seat,
+  // `winner` and `score` the verifier's, `duration` in seconds as bounded by
+  // the server. Nothing when the ticket was no longer open (spent).
+  std::optional<Payout> settle_ai(const Ticket& t, int me, int winner, int score, int turns, const QString& reason,
+                                  int duration);
+  // A refused report: counted, and the reporter's own open ticket is spent.
+  void reject(const QString& ticket, qint64 account, const QString& reason, bool spend_ticket);
+  int rejections() const;
+
+ private:
+  Database& _db;
+  const LobbyConfig& _config;
+};
+
+}  // namespace quorne::lobby
