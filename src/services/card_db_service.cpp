@@ -8,6 +8,19 @@ namespace quorne {
 CardDBService::CardDBService(QObject* parent) : QObject(parent) { localize(); }
 
 void CardDBService::localize() {
+  if (_defer && _defer()) {
+    _pending = true;
+    return;
+  }
+  _localize_now();
+}
+
+void CardDBService::localize_pending() {
+  if (_pending) _localize_now();
+}
+
+void CardDBService::_localize_now() {
+  _pending = false;
   // The core rebuilds name, text and flavour of each card's one localized
   // record from Loc; references that screens hold stay valid.
   CardDB::localize();

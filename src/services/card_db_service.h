@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -23,12 +25,26 @@ class CardDBService : public QObject {
   QPixmap avatar(int n) const;
   QPixmap placeholder() const;
 
+  // While `defer` says so (a match is being played on the current
+  // screen), a language switch waits: the cards of the board keep the texts
+  // they were shown with, and localize_pending applies it (when the screen
+  // changes).
+  void set_defer(std::function<bool()> defer) { _defer = std::move(defer); }
+  bool pending() const { return _pending; }
+
  public slots:
   // Rebuilds the catalogue's localized copies in the current language.
   void localize();
+  void localize_pending();
 
  signals:
   void localized();
+
+ private:
+  void _localize_now();
+
+  std::function<bool()> _defer;
+  bool _pending = false;
 };
 
 }  // namespace quorne

@@ -14,6 +14,8 @@
 #include <QSlider>
 #include <QTextBrowser>
 
+#include "app/game/navigator.h"
+#include "core/card_db.h"
 #include "core/loc.h"
 #include "screen_fixture.h"
 #include "screens/battle/battle_controller.h"
@@ -460,6 +462,15 @@ TEST_F(OptionsMatchTest, EnglishInAMatchShowsTheNoticeAndTheBoardKeepsItsTexts) 
   EXPECT_EQ(pause()->overlay()->resume_button()->text(), "Resume");
   key(Qt::Key_Escape);
   EXPECT_EQ(battle->input()->end_turn_button()->text(), end_turn);
+  // The cards keep their French names until the screen changes.
+  const Card& card = CardDB::get_card("boule_feu");
+  EXPECT_EQ(card.name, "Boule de feu");
+  advance(1000);
+  EXPECT_EQ(card.name, "Boule de feu");
+  Navigator::open_menu();
+  advance(100);
+  EXPECT_EQ(tag(), "main_menu");
+  EXPECT_NE(card.name, "Boule de feu") << "the switch reached the cards with the next screen";
 }
 
 }  // namespace

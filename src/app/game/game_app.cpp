@@ -7,6 +7,7 @@
 #include "app/game/screen_manager.h"
 #include "screens/battle/battle_config.h"
 #include "services/animation_clock.h"
+#include "services/card_db_service.h"
 #include "services/data_package.h"
 #include "services/lobby.h"
 #include "services/pause_menu.h"
@@ -80,6 +81,11 @@ void GameApp::_wire_pause_menu() {
   pause->set_screen({[screens] { return screens ? screens->current_tag() : QString(); },
                      [screens] { return screens && screens->current() && screens->current()->on_escape(); }});
   pause->attach(_window->overlays()->layer(Layers::OPTIONS));
+  // A language chosen during a match reaches the cards once the screen
+  // changes: the board keeps its texts until the end.
+  CardDBService* cards = Services::card_db();
+  cards->set_defer([screens] { return screens && screens->current() && screens->current()->is_game_running(); });
+  QObject::connect(_window->screens(), &ScreenManager::screen_changed, cards, &CardDBService::localize_pending);
   QObject::connect(pause, &PauseMenu::concede_requested, _window.get(), [screens] {
     if (screens && screens->current()) screens->current()->concede();
   });
