@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include "app/game/navigator.h"
 #include "app/game/screen_manager.h"
 #include "core/json_read.h"
+#include "fx/fx3d.h"
 #include "screens/battle/battle_config.h"
 #include "screens/level_picker.h"
 #include "screens/patch_notes_box.h"
@@ -80,26 +83,48 @@ MainMenu::~MainMenu() {
   if (_float) _float->stop();
 }
 
-void MainMenu::_build_background() {
-  QPixmap src = Services::card_db()->texture("assets/bg/menu.png");
-  if (!src.isNull())
-    _background = src.scaled(Settings::BASE_SIZE(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+QVariant MainMenu::itemChange(GraphicsItemChange change, const QVariant& value) {
+  // The other screens keep the window's full repaints; the idle menu, with
+  // its embers rising at 30 frames a second, would cost a tenth of a core
+  // or more redrawing everything.
+  if (change == ItemSceneChange && scene())
+    for (QGraphicsView* v : scene()->views()) v->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+  if (change == ItemSceneHasChanged && scene())
+    for (QGraphicsView* v : scene()->views()) v->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+  return Screen::itemChange(change, value);
 }
 
-void MainMenu::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-  const QRectF r = boundingRect();
-  painter->fillRect(r, UITheme::DARK);
-  if (!_background.isNull()) {
-    const QRectF crop((_background.width() - r.width()) / 2, (_background.height() - r.height()) / 2,
-                      r.width(), r.height());
-    painter->drawPixmap(r, _background, crop);
+void MainMenu::_build_background() {
+  // The picture, covering the screen in proportion, under the shade: put
+  // together once, so a repaint (the embers' spots, the floating title) is
+  // one unscaled blit.
+  const QSize size = Settings::BASE_SIZE();
+  _background = QPixmap(size);
+  _background.fill(UITheme::DARK);
+  QPainter p(&_background);
+  const QPixmap src = Services::card_db()->texture("assets/bg/menu.png");
+  if (!src.isNull()) {
+    const QPixmap cover = src.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    p.drawPixmap(0, 0, cover, (cover.width() - size.width()) / 2, (cover.height() - size.height()) / 2,
+                 size.width(), size.height());
   }
   // Dark on the left, where the buttons are, clearing towards the right.
+  const QRectF r(QPointF(0, 0), size);
   QLinearGradient shade(r.topLeft(), r.topRight());
   shade.setColorAt(0.0, QColor::fromRgbF(0, 0, 0, 0.85));
   shade.setColorAt(0.55, QColor::fromRgbF(0, 0, 0, 0.35));
   shade.setColorAt(1.0, QColor::fromRgbF(0, 0, 0, 0.0));
-  painter->fillRect(r, shade);
+  p.fillRect(r, shade);
+  p.end();
+  // Embers between the background (the menu's own paint) and the
+  // interface (children at z 0).
+  _fx = new Fx3D(this);
+  _fx->setZValue(-1);
+  _fx->ambient_embers();
+}
+
+void MainMenu::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  painter->drawPixmap(0, 0, _background);
   if (_first_frame) {
     _first_frame = false;
     // Drawn with its buttons and the focus in place: the player can act.

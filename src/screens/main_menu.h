@@ -12,6 +12,7 @@ class QAbstractAnimation;
 
 namespace quorne {
 
+class Fx3D;
 class IconButton;
 class LevelPicker;
 class OutlinedLabel;
@@ -56,11 +57,19 @@ class MainMenu : public Screen {
   SeasonBox* season_box() const { return _season; }
   PatchNotesBox* patch_notes_box() const { return _notes; }
   ThemeButton* update_button() const { return _update; }
+  // The effects layer between the background and the interface, with its
+  // embers.
+  Fx3D* fx() const { return _fx; }
   QString version_text() const;
   // The credit line of the card art's icon set.
   QString credit_text() const;
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+ protected:
+  // While the menu is shown the view repaints only what changed (the
+  // embers' spots, the floating title) instead of the whole window.
+  QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
  private:
   void _build_background();
@@ -75,6 +84,7 @@ class MainMenu : public Screen {
   QCoro::Task<> _open_patch_panel_later();
 
   QPixmap _background;
+  Fx3D* _fx = nullptr;
   OutlinedLabel* _title = nullptr;
   QPointer<QAbstractAnimation> _float;
   std::vector<ThemeButton*> _buttons;

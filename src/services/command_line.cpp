@@ -59,6 +59,7 @@ const BoolFlag BOOL_FLAGS[] = {
     {"--auto-update", &CommandLine::auto_update},
     {"--from-update", &CommandLine::from_update},
     {"--headless", &CommandLine::headless},
+    {"--no-fx", &CommandLine::no_fx},
 };
 
 }  // namespace

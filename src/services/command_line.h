@@ -54,6 +54,9 @@ class CommandLine {
   // "--resolution WxH" (or "--resolution=WxH") fixes the window size, and
   // then the zoom step never resizes the window.
   bool headless = false;
+  // Hidden: "--no-fx" turns the drawing of the 3D effects off (tests, slow
+  // machines); every wait of the effects stays the same.
+  bool no_fx = false;
   bool resolution_given = false;
   QSize resolution;
 

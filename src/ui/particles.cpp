@@ -1,7 +1,6 @@
 #include "ui/particles.h"
 
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -10,92 +9,63 @@ namespace quorne {
 
 namespace {
 
-double uniform(double lo, double hi) {
-  if (hi <= lo) return lo;
-  return lo + QRandomGenerator::global()->generateDouble() * (hi - lo);
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-  auto lerp = [t](double x, double y) { return x + (y - x) * t; };
-  return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()),
-                          lerp(a.blueF(), b.blueF()), lerp(a.alphaF(), b.alphaF()));
-}
-
 constexpr int FRAME_MS = 16;
 
 }  // namespace
 
+ParticleEmitter::Config Particles::_simulation(const Config& c) {
+  // The item's plane is the simulation's xy plane, scene y down: a
+  // direction of -90 degrees is (0, -1), up on the screen.
+  ParticleEmitter::Config s;
+  s.amount = c.amount;
+  s.lifetime = c.lifetime;
+  s.one_shot = c.one_shot;
+  s.explosiveness = 1.0;
+  s.emission_radius = c.emission_radius;
+  for (const QPointF& p : c.emission_points) s.emission_points.emplace_back(float(p.x()), float(p.y()), 0.0f);
+  s.planar = true;
+  const double dir = qDegreesToRadians(c.direction);
+  s.direction = QVector3D(float(std::cos(dir)), float(std::sin(dir)), 0.0f);
+  s.spread = c.spread;
+  s.speed_min = c.speed_min;
+  s.speed_max = c.speed_max;
+  s.gravity = QVector3D(float(c.gravity.x()), float(c.gravity.y()), 0.0f);
+  s.damping_min = c.damping_min;
+  s.damping_max = c.damping_max;
+  s.size_min = c.size_min;
+  s.size_max = c.size_max;
+  s.colors = c.colors;
+  return s;
+}
+
 Particles::Particles(const Config& config, QGraphicsItem* parent)
-    : QGraphicsObject(parent), _config(config) {
+    : QGraphicsObject(parent), _config(config), _sim(_simulation(config)) {
   setAcceptedMouseButtons(Qt::NoButton);
   _timer.setInterval(FRAME_MS);
   connect(&_timer, &QTimer::timeout, this, &Particles::_tick);
 }
 
 void Particles::emit_now(bool restart) {
-  if (restart) _particles.clear();
-  _emitting = true;
-  _spawn_debt = 0.0;
-  if (_config.one_shot) {
-    for (int i = 0; i < _config.amount; ++i) _spawn();
-    _emitting = false;
-  }
+  _sim.start(restart);
   _clock.start();
   _timer.start();
   update();
 }
 
-void Particles::stop() { _emitting = false; }
-
-void Particles::_spawn() {
-  Particle p;
-  const double r = _config.emission_radius * std::sqrt(uniform(0.0, 1.0));
-  const double a = uniform(0.0, 2.0 * M_PI);
-  p.pos = QPointF(r * std::cos(a), r * std::sin(a));
-  if (!_config.emission_points.empty()) {
-    const auto n = _config.emission_points.size();
-    p.pos += _config.emission_points[std::min(n - 1, size_t(uniform(0.0, double(n))))];
-  }
-  const double dir = qDegreesToRadians(_config.direction + uniform(-_config.spread, _config.spread));
-  const double speed = uniform(_config.speed_min, _config.speed_max);
-  p.vel = QPointF(speed * std::cos(dir), speed * std::sin(dir));
-  p.life = std::max(0.01, _config.lifetime);
-  p.size = uniform(_config.size_min, _config.size_max);
-  p.damping = uniform(_config.damping_min, _config.damping_max);
-  _particles.push_back(p);
-}
+void Particles::stop() { _sim.stop(); }
 
 void Particles::step(double dt) {
   if (dt <= 0.0) return;
   prepareGeometryChange();
-  for (Particle& p : _particles) {
-    p.age += dt;
-    p.vel += _config.gravity * dt;
-    const double speed = std::hypot(p.vel.x(), p.vel.y());
-    if (p.damping > 0.0 && speed > 0.0) {
-      const double slowed = std::max(0.0, speed - p.damping * dt);
-      p.vel *= slowed / speed;
-    }
-    p.pos += p.vel * dt;
-  }
-  std::erase_if(_particles, [](const Particle& p) { return p.age >= p.life; });
-  if (_emitting) {
-    // A continuous emitter keeps `amount` alive: one birth every
-    // lifetime / amount seconds.
-    _spawn_debt += dt * _config.amount / std::max(0.01, _config.lifetime);
-    while (_spawn_debt >= 1.0) {
-      _spawn();
-      _spawn_debt -= 1.0;
-    }
-  }
+  _sim.step(dt);
   QRectF b;
-  for (const Particle& p : _particles) {
+  for (const ParticleEmitter::Particle& p : _sim.particles()) {
     const double h = p.size;
     b = b.united(QRectF(p.pos.x() - h, p.pos.y() - h, 2 * h, 2 * h));
   }
   _bounds = b;
   update();
-  if (!_emitting && _particles.empty()) {
+  if (_sim.finished()) {
     _timer.stop();
     emit finished();
     if (_free_when_done) deleteLater();
@@ -107,28 +77,14 @@ void Particles::_tick() {
   step(std::min(dt, 0.1));  // a stalled frame does not teleport the sparks
 }
 
-QColor Particles::color_at(double t) const {
-  const QGradientStops& stops = _config.colors;
-  if (stops.isEmpty()) return Qt::white;
-  if (t <= stops.first().first) return stops.first().second;
-  for (int i = 1; i < stops.size(); ++i) {
-    if (t <= stops[i].first) {
-      const double span = stops[i].first - stops[i - 1].first;
-      const double f = span > 0 ? (t - stops[i - 1].first) / span : 1.0;
-      return mix(stops[i - 1].second, stops[i].second, f);
-    }
-  }
-  return stops.last().second;
-}
-
 QRectF Particles::boundingRect() const { return _bounds; }
 
 void Particles::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   painter->save();
   painter->setPen(Qt::NoPen);
   painter->setRenderHint(QPainter::Antialiasing, _config.round);
-  for (const Particle& p : _particles) {
-    painter->setBrush(color_at(p.age / p.life));
+  for (const ParticleEmitter::Particle& p : _sim.particles()) {
+    painter->setBrush(_sim.color_at(p.age / p.life));
     const QRectF r(p.pos.x() - p.size / 2, p.pos.y() - p.size / 2, p.size, p.size);
     if (_config.round) painter->drawEllipse(r);
     else painter->drawRect(r);

@@ -7,14 +7,17 @@
 #include <QTimer>
 #include <vector>
 
+#include "fx/particle_emitter.h"
+
 namespace quorne {
 
 // A small 2D particle emitter for sparks, bursts and sparkles. Particles are
 // born at the item's origin (within `emission_radius`), move in `direction`
 // within `spread` degrees at a speed drawn between the two bounds, are
 // slowed by damping, pulled by gravity, and take their colour along their
-// life from a ramp. Every draw comes from the process-wide unseeded
-// generator: particles are decoration and never touch a match's generator.
+// life from a ramp. The simulation is the game's one particle system
+// (`ParticleEmitter`, shared with the 3D effects layer), run in the item's
+// plane.
 class Particles : public QGraphicsObject {
   Q_OBJECT
  public:
@@ -44,14 +47,14 @@ class Particles : public QGraphicsObject {
   void emit_now(bool restart = true);
   // Stops emitting; the particles alive live out their lives.
   void stop();
-  bool emitting() const { return _emitting; }
-  int alive() const { return int(_particles.size()); }
+  bool emitting() const { return _sim.emitting(); }
+  int alive() const { return _sim.alive(); }
   // Advances the simulation by dt seconds (the frame timer calls it).
   void step(double dt);
   // Drops itself once a one-shot burst has ended.
   void set_free_when_done(bool on) { _free_when_done = on; }
   // The colour of the ramp at a fraction of life.
-  QColor color_at(double t) const;
+  QColor color_at(double t) const { return _sim.color_at(t); }
 
   QRectF boundingRect() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -60,18 +63,12 @@ class Particles : public QGraphicsObject {
   void finished();
 
  private:
-  struct Particle {
-    QPointF pos, vel;
-    double age = 0, life = 1, size = 2, damping = 0;
-  };
-  void _spawn();
+  static ParticleEmitter::Config _simulation(const Config& c);
   void _tick();
 
   Config _config;
-  std::vector<Particle> _particles;
-  bool _emitting = false;
+  ParticleEmitter _sim;
   bool _free_when_done = false;
-  double _spawn_debt = 0.0;
   QRectF _bounds;
   QTimer _timer;
   QElapsedTimer _clock;

@@ -126,6 +126,10 @@ TEST_F(CollectionScreenTest, BrowsedByClicksWithTheRulesOverIt) {
   const int before = col->fx()->started();
   click(col->preview_button());
   EXPECT_GT(col->fx()->started(), before);
+  // The button waits for the effect, which draws on the layer meanwhile.
+  EXPECT_FALSE(col->preview_button()->isEnabled());
+  EXPECT_GT(col->fx()->live_particles() + col->fx()->live_pieces(), 0);
+  advance(3000);
   EXPECT_TRUE(col->preview_button()->isEnabled());
 
   click(col->rules_button());

@@ -1,4 +1,5 @@
 // quorne-battle-match-frames [--matches=N] [--seed=S] [--worst=K] [--no-side=1]
+//                            [--fx-layer=FRAMES] [--fx-dragon=FRAMES] [--fx-sheet=PNG]
 //
 // Plays N autoplay matches on the real battle screen, offscreen, at the
 // normal animation speed on a hand-driven clock: each frame moves the game
@@ -9,6 +10,10 @@
 // being presented then. --no-side=1 hides the log and chat column, to tell
 // its share of the cost. Run it from a Release build for figures worth
 // quoting.
+//
+// The --fx-* options measure the 3D effects layer instead (see
+// fx_frames.h) and play no match: the layer alone, the full-board frame
+// while "dragon_fire" plays, and the contact sheet of every effect.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -25,6 +30,7 @@
 #include "app/game/screen.h"
 #include "app/game/screen_manager.h"
 #include "core/event.h"
+#include "fx_frames.h"
 #include "screens/battle/battle_controller.h"
 #include "screens/battle/battle_presenter.h"
 #include "screens/battle/battle_screen.h"
@@ -49,6 +55,13 @@ int flag(int argc, char** argv, const char* name, int fallback) {
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]).rfind(prefix, 0) == 0) return std::stoi(std::string(argv[i]).substr(prefix.size()));
   return fallback;
+}
+
+QString text_flag(int argc, char** argv, const char* name) {
+  const std::string prefix = std::string("--") + name + "=";
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind(prefix, 0) == 0) return QString::fromLocal8Bit(argv[i] + prefix.size());
+  return {};
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -84,6 +97,21 @@ int main(int argc, char** argv) {
   app->window()->resize(1280, 720);
   app->show();
   QCoreApplication::processEvents();
+
+  const int fx_layer = flag(argc, argv, "fx-layer", 0);
+  const int fx_dragon = flag(argc, argv, "fx-dragon", 0);
+  const QString fx_sheet = text_flag(argc, argv, "fx-sheet");
+  if (fx_layer > 0 || fx_dragon > 0 || !fx_sheet.isEmpty()) {
+    if (fx_layer > 0) fx_layer_bench(fx_layer);
+    if (fx_dragon > 0) fx_dragon_bench(fx_dragon);
+    bool ok = true;
+    if (!fx_sheet.isEmpty()) {
+      ok = fx_contact_sheet(fx_sheet);
+      std::printf("[Fx] contact sheet %s: %s\n", qPrintable(fx_sheet), ok ? "written" : "NOT written");
+    }
+    app.reset();
+    return ok ? 0 : 1;
+  }
 
   std::vector<Frame> frames;
   for (int m = 0; m < matches; ++m) {
