@@ -25,7 +25,6 @@ namespace quorne {
 namespace {
 
 constexpr double CUBE = 0.11;  // a particle's edge in units, before its size
-constexpr int BANDS = 24;             // of the screen's height, for the embers' repaints
 constexpr double SQUARE_BELOW = 3.0;  // half an edge, in pixels
 constexpr double SUBSTEP = 1.0 / 30.0;
 constexpr double MAX_CATCH_UP = 2.0;  // seconds; a longer stall is dropped
@@ -225,6 +224,7 @@ void Fx3D::_prepare() {
         d.corners[3] = QPointF(d.corners[0].x(), d.corners[2].y());
         d.colour = c;
         d.distance = float(q->distance);
+        d.birth = p.birth;
         _dots.push_back(d);
         continue;
       }
@@ -236,6 +236,7 @@ void Fx3D::_prepare() {
       d.corners[3] = q->at + QPointF(-cx - sx, -sx + cx);
       d.colour = c;
       d.distance = float(q->distance);
+      d.birth = p.birth;
       _dots.push_back(d);
     }
   }
@@ -246,33 +247,33 @@ void Fx3D::_repaint() {
   const QRectF before = _drawn_area;
   _prepare();
   QRectF area;
-  std::vector<QRectF> marks;
   const bool ambient = _ambient_only();
+  std::vector<Spot> spots;
   for (const Dot& d : _dots) {
     const QRectF r = QPolygonF({d.corners[0], d.corners[1], d.corners[2], d.corners[3]}).boundingRect().adjusted(-1, -1, 1, 1);
     area = area.united(r);
-    if (ambient) marks.push_back(r);
+    if (ambient) spots.push_back({d.birth, r});
   }
   for (const auto& p : _pieces) area = area.united(p->bounds());
   _drawn_area = area;
-  if (ambient && !_drawing) marks.clear();
-  if (ambient) {
-    // Only the embers' own spots, where they were and where they are,
-    // gathered into a few horizontal bands: a handful of small rectangles
-    // costs the view far less than one per ember, or the whole screen.
-    std::vector<QRectF> bands(BANDS);
-    for (const QRectF& r : marks) {
-      const int b = std::clamp(int(r.center().y() / (FxCamera::HEIGHT / BANDS)), 0, BANDS - 1);
-      bands[size_t(b)] = bands[size_t(b)].united(r);
-    }
-    for (const QRectF& r : _last_marks) update(r);
-    std::erase_if(bands, [](const QRectF& r) { return r.isEmpty(); });
-    for (const QRectF& r : bands) update(r);
-    _last_marks = std::move(bands);
+  if (!ambient) {
+    _last_spots.clear();
+    update(before.united(area));
     return;
   }
-  _last_marks.clear();
-  update(before.united(area));
+  // Embers alone: only each ember's own spot, where it was and where it
+  // is now in one rectangle, is repainted; the view redraws what lies
+  // there and nothing else.
+  std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.birth < b.birth; });
+  size_t j = 0;
+  for (const Spot& s : spots) {
+    while (j < _last_spots.size() && _last_spots[j].birth < s.birth) update(_last_spots[j++].rect);  // gone
+    QRectF r = s.rect;
+    if (j < _last_spots.size() && _last_spots[j].birth == s.birth) r = r.united(_last_spots[j++].rect);
+    update(r);
+  }
+  for (; j < _last_spots.size(); ++j) update(_last_spots[j].rect);
+  _last_spots = std::move(spots);
 }
 
 QRectF Fx3D::boundingRect() const { return QRectF(0, 0, FxCamera::WIDTH, FxCamera::HEIGHT); }

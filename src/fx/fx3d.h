@@ -157,6 +157,11 @@ class Fx3D : public QGraphicsObject {
     QColor colour;
     float distance;
     bool square;  // drawn unturned
+    uint64_t birth;
+  };
+  struct Spot {
+    uint64_t birth;
+    QRectF rect;
   };
 
   QPointer<TimeScale> _clock;
@@ -175,7 +180,7 @@ class Fx3D : public QGraphicsObject {
   QRectF _drawn_area;
   double _pending_dt = 0.0;
   int _frames = 0;
-  std::vector<QRectF> _last_marks;  // repainted spots of the last frame (ambient only)
+  std::vector<Spot> _last_spots;  // the embers' spots of the last frame, by birth
 };
 
 }  // namespace quorne

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QCoreApplication>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
@@ -77,6 +78,18 @@ MainMenu::MainMenu(QGraphicsItem* parent) : Screen("main_menu", parent) {
   // The first run's welcome and the lobby's notices come with their own
   // work: a player without a name goes straight on to the menu.
   _buttons[0]->setFocus();
+  _cache_interface(this);
+}
+
+void MainMenu::_cache_interface(QGraphicsItem* item) {
+  // The interface is still while the embers rise through it: each piece
+  // keeps its last drawing, so repainting an ember's spot copies the
+  // boxes and outlined texts instead of drawing them again.
+  for (QGraphicsItem* child : item->childItems()) {
+    if (child == _fx || child->isWidget() && static_cast<QGraphicsWidget*>(child)->isWindow()) continue;
+    if (!qgraphicsitem_cast<QGraphicsProxyWidget*>(child)) child->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    _cache_interface(child);
+  }
 }
 
 MainMenu::~MainMenu() {
@@ -87,10 +100,10 @@ QVariant MainMenu::itemChange(GraphicsItemChange change, const QVariant& value) 
   // The other screens keep the window's full repaints; the idle menu, with
   // its embers rising at 30 frames a second, would cost a tenth of a core
   // or more redrawing everything.
-  if (change == ItemSceneChange && scene())
-    for (QGraphicsView* v : scene()->views()) v->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-  if (change == ItemSceneHasChanged && scene())
-    for (QGraphicsView* v : scene()->views()) v->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+  const bool leaving = change == ItemSceneChange, arrived = change == ItemSceneHasChanged;
+  if ((leaving || arrived) && scene())
+    for (QGraphicsView* v : scene()->views())
+      v->setViewportUpdateMode(arrived ? QGraphicsView::MinimalViewportUpdate : QGraphicsView::FullViewportUpdate);
   return Screen::itemChange(change, value);
 }
 

@@ -73,6 +73,7 @@ class MainMenu : public Screen {
 
  private:
   void _build_background();
+  void _cache_interface(QGraphicsItem* item);
   void _build_title();
   void _build_buttons();
   void _build_corner();
