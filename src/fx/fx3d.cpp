@@ -1,5 +1,6 @@
 #include "fx/fx3d.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -250,7 +251,8 @@ void Fx3D::_repaint() {
   const bool ambient = _ambient_only();
   std::vector<Spot> spots;
   for (const Dot& d : _dots) {
-    const QRectF r = QPolygonF({d.corners[0], d.corners[1], d.corners[2], d.corners[3]}).boundingRect().adjusted(-1, -1, 1, 1);
+    // The pixels it touches, and no more: these spots are all the idle menu repaints.
+    const QRectF r = QRectF(QPolygonF({d.corners[0], d.corners[1], d.corners[2], d.corners[3]}).boundingRect().toAlignedRect());
     area = area.united(r);
     if (ambient) spots.push_back({d.birth, r});
   }
@@ -261,18 +263,24 @@ void Fx3D::_repaint() {
     update(before.united(area));
     return;
   }
-  // Embers alone: only each ember's own spot, where it was and where it
-  // is now in one rectangle, is repainted; the view redraws what lies
-  // there and nothing else.
+  // Embers alone: only their own spots are repainted, where each was and
+  // where it is now in one rectangle. They go to the scene: an item's own
+  // updates within a frame are merged into one rectangle, here nearly the
+  // whole screen.
+  QGraphicsScene* into = scene();
+  auto mark = [this, into](const QRectF& r) {
+    if (into) into->update(mapRectToScene(r));
+    else update(r);
+  };
   std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.birth < b.birth; });
   size_t j = 0;
   for (const Spot& s : spots) {
-    while (j < _last_spots.size() && _last_spots[j].birth < s.birth) update(_last_spots[j++].rect);  // gone
+    while (j < _last_spots.size() && _last_spots[j].birth < s.birth) mark(_last_spots[j++].rect);  // gone
     QRectF r = s.rect;
     if (j < _last_spots.size() && _last_spots[j].birth == s.birth) r = r.united(_last_spots[j++].rect);
-    update(r);
+    mark(r);
   }
-  for (; j < _last_spots.size(); ++j) update(_last_spots[j].rect);
+  for (; j < _last_spots.size(); ++j) mark(_last_spots[j].rect);
   _last_spots = std::move(spots);
 }
 

@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -94,17 +92,6 @@ void MainMenu::_cache_interface(QGraphicsItem* item) {
 
 MainMenu::~MainMenu() {
   if (_float) _float->stop();
-}
-
-QVariant MainMenu::itemChange(GraphicsItemChange change, const QVariant& value) {
-  // The other screens keep the window's full repaints; the idle menu, with
-  // its embers rising at 30 frames a second, would cost a tenth of a core
-  // or more redrawing everything.
-  const bool leaving = change == ItemSceneChange, arrived = change == ItemSceneHasChanged;
-  if ((leaving || arrived) && scene())
-    for (QGraphicsView* v : scene()->views())
-      v->setViewportUpdateMode(arrived ? QGraphicsView::MinimalViewportUpdate : QGraphicsView::FullViewportUpdate);
-  return Screen::itemChange(change, value);
 }
 
 void MainMenu::_build_background() {

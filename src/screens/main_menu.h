@@ -66,11 +66,6 @@ class MainMenu : public Screen {
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
- protected:
-  // While the menu is shown the view repaints only what changed (the
-  // embers' spots, the floating title) instead of the whole window.
-  QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
-
  private:
   void _build_background();
   void _cache_interface(QGraphicsItem* item);

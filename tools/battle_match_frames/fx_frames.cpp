@@ -13,6 +13,7 @@
 #include "battle_mock.h"
 #include "fx/fx3d.h"
 #include "fx/fx_ring.h"
+#include "services/spawn.h"
 #include "services/time_scale.h"
 #include "ui/minion_view.h"
 
@@ -37,6 +38,11 @@ std::vector<QPointF> centres(const std::vector<MinionView*>& minions, int from, 
   std::vector<QPointF> out;
   for (int i = from; i < to && i < int(minions.size()); ++i) out.push_back(minions[size_t(i)]->center());
   return out;
+}
+
+QCoro::Task<> embers(Fx3D& f) {
+  f.ambient_embers();
+  co_return;
 }
 
 QImage render(QGraphicsScene& scene) {
@@ -111,7 +117,7 @@ void fx_dragon_bench(int frames) {
   int f = 0;
   int most = 0;
   while (int(ms.size()) < frames) {
-    if (f % 72 == 0) fx->dragon_fire(source, targets);  // again every 1.2 s
+    if (f % 72 == 0) spawn(fx->dragon_fire(source, targets), fx, "Fx");  // again every 1.2 s
     clock.advance(FRAME_MS);
     QElapsedTimer t;
     t.start();
@@ -129,28 +135,28 @@ void fx_dragon_bench(int frames) {
 bool fx_contact_sheet(const QString& path) {
   struct Shot {
     const char* name;
-    std::function<void(Fx3D&, const std::vector<QPointF>& mine, const std::vector<QPointF>& theirs)> start;
+    std::function<QCoro::Task<>(Fx3D&, const std::vector<QPointF>& mine, const std::vector<QPointF>& theirs)> start;
     double at[3];  // start, peak, tail: seconds after the start
   };
   const QPointF hero(110, 560), enemy_hero(110, 90);
   const std::vector<Shot> shots = {
-      {"impact", [](Fx3D& f, auto&, auto& t) { f.impact(t[2]); }, {0.03, 0.15, 0.4}},
-      {"explosion", [](Fx3D& f, auto&, auto& t) { f.explosion(t[2], {QColor(255, 220, 80), QColor(255, 120, 30)}); },
+      {"impact", [](Fx3D& f, auto&, auto& t) { return f.impact(t[2]); }, {0.03, 0.15, 0.4}},
+      {"explosion", [](Fx3D& f, auto&, auto& t) { return f.explosion(t[2], {QColor(255, 220, 80), QColor(255, 120, 30)}); },
        {0.03, 0.2, 0.8}},
-      {"fireball", [hero](Fx3D& f, auto&, auto& t) { f.fireball(hero, t[2]); }, {0.1, 0.62, 1.1}},
-      {"lightning", [hero](Fx3D& f, auto&, auto& t) { f.lightning(hero, t[3]); }, {0.02, 0.16, 0.45}},
-      {"heal", [](Fx3D& f, auto& m, auto&) { f.heal(m[2]); }, {0.05, 0.45, 1.1}},
-      {"buff", [](Fx3D& f, auto& m, auto&) { f.buff(m[3]); }, {0.1, 0.4, 0.8}},
-      {"frost", [](Fx3D& f, auto&, auto& t) { f.frost(t); }, {0.15, 0.72, 1.2}},
-      {"arrow", [hero](Fx3D& f, auto&, auto& t) { f.arrow(hero, t[1]); }, {0.12, 0.3, 0.6}},
-      {"summon", [](Fx3D& f, auto& m, auto&) { f.summon(m[1]); }, {0.05, 0.35, 0.85}},
-      {"shield_pop", [](Fx3D& f, auto& m, auto&) { f.shield_pop(m[4]); }, {0.03, 0.2, 0.5}},
-      {"death", [](Fx3D& f, auto&, auto& t) { f.death(t[4]); }, {0.05, 0.35, 0.9}},
-      {"dragon_fire", [hero](Fx3D& f, auto&, auto& t) { f.dragon_fire(hero, t); }, {0.1, 0.42, 0.9}},
-      {"draw_cards", [enemy_hero](Fx3D& f, auto&, auto&) { f.draw_cards(enemy_hero, QPointF(640, 640), 3); },
+      {"fireball", [hero](Fx3D& f, auto&, auto& t) { return f.fireball(hero, t[2]); }, {0.1, 0.62, 1.1}},
+      {"lightning", [hero](Fx3D& f, auto&, auto& t) { return f.lightning(hero, t[3]); }, {0.02, 0.16, 0.45}},
+      {"heal", [](Fx3D& f, auto& m, auto&) { return f.heal(m[0]); }, {0.05, 0.45, 1.1}},
+      {"buff", [](Fx3D& f, auto& m, auto&) { return f.buff(m[3]); }, {0.1, 0.4, 0.8}},
+      {"frost", [](Fx3D& f, auto&, auto& t) { return f.frost(t); }, {0.15, 0.72, 1.2}},
+      {"arrow", [hero](Fx3D& f, auto&, auto& t) { return f.arrow(hero, t[1]); }, {0.12, 0.3, 0.6}},
+      {"summon", [](Fx3D& f, auto& m, auto&) { return f.summon(m[5]); }, {0.05, 0.35, 0.85}},
+      {"shield_pop", [](Fx3D& f, auto& m, auto&) { return f.shield_pop(m[4]); }, {0.03, 0.2, 0.5}},
+      {"death", [](Fx3D& f, auto&, auto& t) { return f.death(t[4]); }, {0.05, 0.35, 0.9}},
+      {"dragon_fire", [hero](Fx3D& f, auto&, auto& t) { return f.dragon_fire(hero, t); }, {0.1, 0.42, 0.9}},
+      {"draw_cards", [enemy_hero](Fx3D& f, auto&, auto&) { return f.draw_cards(enemy_hero, QPointF(640, 640), 3); },
        {0.15, 0.5, 0.85}},
-      {"fireworks", [](Fx3D& f, auto&, auto&) { f.fireworks(6); }, {0.1, 0.9, 2.2}},
-      {"ambient_embers", [](Fx3D& f, auto&, auto&) { f.ambient_embers(); }, {0.0, 1.0, 3.0}},
+      {"fireworks", [](Fx3D& f, auto&, auto&) { return f.fireworks(6); }, {0.1, 0.9, 2.2}},
+      {"ambient_embers", [](Fx3D& f, auto&, auto&) { return embers(f); }, {0.0, 1.0, 3.0}},
   };
   constexpr int TW = 400, TH = 225, LABEL = 22;
   const int big_h = 360;
@@ -172,7 +178,7 @@ bool fx_contact_sheet(const QString& path) {
       auto* fx = new Fx3D(nullptr, &clock);
       fx->setZValue(50);
       mock.scene().addItem(fx);
-      s.start(*fx, centres(mock.minions(), 0, 6), centres(mock.minions(), 6, 12));
+      spawn(s.start(*fx, centres(mock.minions(), 0, 6), centres(mock.minions(), 6, 12)), fx, "Fx");
       run(clock, s.at[col]);
       const QImage img = render(mock.scene()).scaled(TW, TH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       out.drawImage(col * TW, y + LABEL, img);
@@ -194,8 +200,8 @@ bool fx_contact_sheet(const QString& path) {
     fx->setZValue(50);
     mock.scene().addItem(fx);
     const auto theirs = centres(mock.minions(), 6, 12);
-    if (b == 0) fx->fireball(hero, theirs[2]);
-    else fx->frost(theirs);
+    if (b == 0) spawn(fx->fireball(hero, theirs[2]), fx, "Fx");
+    else spawn(fx->frost(theirs), fx, "Fx");
     run(clock, b == 0 ? 0.58 : 0.06 * 5 + 0.38);
     const QImage img = render(mock.scene()).scaled(640, big_h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     out.drawText(QRectF(6, y, 3 * TW, LABEL), Qt::AlignVCenter,
