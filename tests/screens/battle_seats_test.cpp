@@ -242,6 +242,71 @@ TEST_F(BattleSeatsTest, ScriptedPeerAsTheGuestOfAHost) {
   EXPECT_EQ(r["winner"], c->gs.winner);
 }
 
+// The guest's side of a relayed match: its local seat sends every action
+// to the host (here the test, which answers each request on the wire: an
+// accepted one comes back applied, a bogus one every fifth decision is
+// rejected) and its PeerSeat applies the host's stream, both seats, in the
+// host's order. The guest's record is the host's, as the verifier rebuilds
+// it from the relay.
+TEST_F(BattleSeatsTest, ScriptedPeerAsTheHostOfAGuest) {
+  Net* net = Services::net();
+  net->mode = "client";
+  net->transport = "relay";
+  net->match_seed = 8383;
+  net->match_first = 0;
+  BattleConfig config;
+  config.autoplay = 0;
+  BattleScreen* screen = open_battle(config);
+  ASSERT_NE(screen, nullptr);
+  BattleController* c = screen->controller();
+  ASSERT_EQ(c->me(), 1);
+  EXPECT_EQ(kinds(c), (std::vector{BattleSeat::Kind::Local, BattleSeat::Kind::Peer}));
+  json events = json::array();
+  QObject::connect(c, &BattleController::action_applied, c, [&](int seat, const json& action, const json&) {
+    events.push_back(json::array({"a", seat, action}));
+  });
+  AIPlayer host(0, 1, int64_t(31)), guest(1, 1, int64_t(32));
+  int decisions = 0, rejections = 0;
+  ASSERT_TRUE(BattleGame::run_until(
+      [&] {
+        const GameState& gs = c->gs;
+        if (gs.is_over()) return true;
+        if (c->queue_running() || c->queued() > 0 || c->awaiting_server()) return false;
+        if (gs.current == 0) {
+          const json rec = json::parse(to_json(ComputerTurn::move(host.next_action(gs))).dump());
+          emit net->action_received(0, rec);
+          return false;
+        }
+        if (!c->can_act() && !c->can_choose() && !c->can_decide_hand()) return false;
+        Action a = ComputerTurn::move(guest.next_action(gs));
+        if (c->record().size() >= 60) a = Action::concede();
+        const bool bogus = ++decisions % 5 == 0;
+        const json rec = json::parse(to_json(bogus ? Action::play(99999) : a).dump());
+        c->submit(rec);
+        EXPECT_TRUE(c->awaiting_server());
+        EXPECT_FALSE(c->can_act() || c->can_choose() || c->can_decide_hand());
+        events.push_back(json::array({"q", rec}));
+        if (bogus) {
+          events.push_back(json::array({"r"}));
+          ++rejections;
+          emit net->action_rejected();
+          EXPECT_FALSE(c->awaiting_server());
+        } else {
+          emit net->action_received(1, rec);
+        }
+        return false;
+      },
+      20000, 100))
+      << c->record().size() << " actions";
+  ASSERT_TRUE(BattleGame::run_until([&] { return screen->game_over() != nullptr; }, 2000, 100));
+  EXPECT_GT(rejections, 0);
+  const json job = {{"mode", "pvp"}, {"seed", c->seed()}, {"first", c->first()}, {"events", events}};
+  const json r = MatchCheck::verify_pvp(job);
+  ASSERT_TRUE(r.value("ok", false)) << r.dump();
+  EXPECT_EQ(r["actions"], c->record());
+  EXPECT_EQ(r["winner"], c->gs.winner);
+}
+
 // A replay of a recorded match against the computer (made by the core's
 // match generator, conceded after 50 actions), with three malformed entries
 // slipped in: the feed skips them and the queue applies exactly the
