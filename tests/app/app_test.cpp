@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QScreen>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -209,3 +211,39 @@ TEST_F(AppTest, SceneScalesToTheWindowLetterboxed) {
 }  // namespace quorne
 
 #include "app_test.moc"
+
+namespace quorne {
+namespace {
+
+// "fullscreen = true", saved by the key, is the window's state at the next
+// start; without it the window is the base size times ui_zoom.
+TEST(AppStart, TheSavedFullscreenAppliesAtStart) {
+  ensure_app();
+  struct Case {
+    const char* name;
+    const char* file;
+    bool fullscreen;
+  };
+  for (const Case& c : {Case{"fullscreen", "[display]\nfullscreen=true\n", true},
+                        Case{"windowed", "[display]\nfullscreen=false\n", false}}) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir data;
+    QFile file(data.filePath("settings.cfg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.file);
+    file.close();
+    GameApp::Options o;
+    o.data_dir = data.path();
+    o.real_time = false;
+    auto app = std::make_unique<GameApp>(o);
+    app->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(Services::settings()->fullscreen == c.fullscreen);
+    EXPECT_EQ(app->window()->isFullScreen(), c.fullscreen);
+    if (c.fullscreen) EXPECT_EQ(app->window()->size(), app->window()->screen()->geometry().size());
+    app.reset();
+  }
+}
+
+}  // namespace
+}  // namespace quorne
