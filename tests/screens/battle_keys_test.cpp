@@ -57,3 +57,25 @@ TEST_F(BattleKeysTest, TheKeypadEnterOpensTheChatLikeEnter) {
 
 }  // namespace
 }  // namespace quorne
+
+namespace quorne {
+namespace {
+
+// The pause menu stops the computer's turn (its waits follow the pause)
+// and lets it go on once closed.
+TEST_F(BattleKeysTest, ThePauseMenuHoldsTheComputersTurn) {
+  d.key(Qt::Key_Space);
+  if (d.screen->input()->end_confirm()) d.key(Qt::Key_Space);
+  ASSERT_TRUE(d.run_until([&] { return d.c->gs.current == d.c->opp() && d.c->ai_running(); }));
+  d.key(Qt::Key_Escape);
+  ASSERT_TRUE(Services::pause_menu()->is_open());
+  const size_t applied = d.c->record().size();
+  for (int i = 0; i < 100; ++i) BattleGame::step(100);  // 10 s with the speed-up held
+  EXPECT_EQ(d.c->record().size(), applied) << "nothing applied behind the pause";
+  d.key(Qt::Key_Escape);
+  EXPECT_FALSE(Services::pause_menu()->is_open());
+  EXPECT_TRUE(d.run_until([&] { return d.c->record().size() > applied; }));
+}
+
+}  // namespace
+}  // namespace quorne
