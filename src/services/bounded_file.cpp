@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace quorne {
 
@@ -60,6 +61,12 @@ BoundedFile::Read BoundedFile::read(const QString& path, qint64 max_bytes) {
   out.bytes.resize(qsizetype(done));
   out.status = Status::ok;
   return out;
+}
+
+bool BoundedFile::writable_target(const QString& path) {
+  QFileInfo info(path);
+  if (info.isSymLink()) return QFileInfo(info.symLinkTarget()).isFile();
+  return !info.exists() || info.isFile();
 }
 
 }  // namespace quorne

@@ -25,6 +25,12 @@ class BoundedFile {
   // A symbolic link is followed, as an editor does; what counts is the kind
   // of the file it ends at.
   static Read read(const QString& path, qint64 max_bytes);
+
+  // True when a QSaveFile may write path: nothing there yet, or a regular
+  // file, through links. QSaveFile follows a link and renames its
+  // temporary file over the link's target: over /dev/null, that replaces
+  // the device itself. A link to nothing is refused too.
+  static bool writable_target(const QString& path);
 };
 
 }  // namespace quorne

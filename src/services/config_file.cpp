@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -440,16 +439,8 @@ std::string ConfigFile::text() const {
   return out;
 }
 
-bool ConfigFile::writable_target(const QString& path) {
-  QFileInfo info(path);
-  // QSaveFile follows a link and renames its temporary file over the
-  // link's target: over /dev/null, that replaces the device itself.
-  if (info.isSymLink()) return QFileInfo(info.symLinkTarget()).isFile();
-  return !info.exists() || info.isFile();
-}
-
 bool ConfigFile::save(const QString& path) const {
-  if (!writable_target(path)) return false;
+  if (!BoundedFile::writable_target(path)) return false;
   // QSaveFile writes a temporary file beside the target and renames it on
   // commit, so a crash mid-write leaves the previous file whole.
   QSaveFile file(path);

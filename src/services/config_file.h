@@ -63,9 +63,6 @@ class ConfigFile {
   // target that is not a regular file (a device, a FIFO, a link to nothing)
   // is never written over, and save returns false.
   bool save(const QString& path) const;
-  // True when save(path) would write: nothing there yet, or a regular file
-  // (through links).
-  static bool writable_target(const QString& path);
 
   static std::string encode(const nlohmann::json& value);
   static std::optional<nlohmann::json> decode(std::string_view literal);

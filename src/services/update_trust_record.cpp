@@ -46,6 +46,8 @@ bool UpdateTrustRecord::record(const QString& version) {
     return true;
   }
   if (!QDir().mkpath(_dir)) return false;
+  // Never over a FIFO, a device or a link to one.
+  if (!BoundedFile::writable_target(path())) return false;
   // Written whole or not at all, so a crash never leaves a record that
   // reads as "none" and reopens the door to older manifests.
   QSaveFile file(path());

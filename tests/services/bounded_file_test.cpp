@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <string_view>
 
 #include "services/bounded_file.h"
 #include "services/config_file.h"
@@ -121,6 +123,11 @@ TEST_F(BoundedFileTest, ABadTrustRecordReadsAsNoneAtOnce) {
       continue;
     }
     EXPECT_EQ(trust.highest(), QString()) << name;
+    // Nor is a FIFO or a device written over by the next record.
+    if (std::string_view(name) != "a large file") {
+      EXPECT_FALSE(trust.record("9.9.9")) << name;
+      EXPECT_FALSE(QFileInfo(file).isFile()) << name;
+    }
   }
 }
 
