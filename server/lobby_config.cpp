@@ -1,6 +1,8 @@
 #include "server/lobby_config.h"
 
 #include <QFile>
+#include <QThread>
+#include <algorithm>
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
 
@@ -52,6 +54,9 @@ class Fields {
 
 LobbyConfig::LobbyConfig() {
   verifier = QStringLiteral(QUORNE_VERIFIER_PATH);
+  // Fewer sockets per thread keep each poll() short: with 2,000 clients,
+  // 16 threads halved the relay's p99 against 4 (load tool, 15 cores).
+  io_threads = std::clamp(QThread::idealThreadCount(), 2, 16);
 #ifdef QUORNE_SANITIZED
   verifier_memory_mb = 0;  // sanitizer shadow memory needs terabytes of address space
 #endif
@@ -96,6 +101,7 @@ bool LobbyConfig::load_file(const QString& path, QString& error) {
   r.integer("gold_win", gold_win, 0, 1000000);
   r.integer("gold_first_win", gold_first_win, 0, 1000000);
   r.integer("min_match_s", min_match_s, 0, 86400);
+  r.integer("pvp_daily_pair_cap", pvp_daily_pair_cap, 0, 1000000);
   r.integer("stats_interval_s", stats_interval_s, 1, 86400);
   r.integer("shutdown_grace_ms", shutdown_grace_ms, 0, 60000);
   if (!r.wrong().isEmpty()) {

@@ -28,7 +28,7 @@ struct LobbyConfig {
   int output_limit_kb = 4096;    // unsent output past which a client is dropped
   int relay_log_limit = 50000;   // relayed calls kept per room
 
-  int io_threads = 4;            // network threads that read, parse and write the connections
+  int io_threads = 4;            // network threads that read, parse and write the connections (one per core, 2 to 16)
   // Results.
   QString verifier;               // the launcher run as "quorne --verifier --job=FILE"
   int verifier_timeout_s = 60;    // a child running longer is killed (and run once more)
@@ -39,6 +39,7 @@ struct LobbyConfig {
   int gold_win = 25;              // ...or for a verified win
   int gold_first_win = 50;        // added to the first win of the day
   int min_match_s = 45;           // a shorter match pays no gold
+  int pvp_daily_pair_cap = 10;    // relayed matches a day between two players that pay gold
 
   int stats_interval_s = 10;     // the stats line
   int shutdown_grace_ms = 500;   // time for "server_restart" to leave before closing

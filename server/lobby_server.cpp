@@ -29,7 +29,7 @@ namespace {
 // yet: accepted and counted, never answered with an error (the client would
 // show it to the player).
 const char* const ACCEPTED_SILENTLY[] = {
-    "leaderboard", "friend_respond", "friend_remove", "report_pvp", "claim_pass",
+    "leaderboard", "friend_respond", "friend_remove", "claim_pass",
     "shop_buy", "equip", "history", "global_stats", "search_players", "player_profile", "spectate",
     "spectate_stop", "live_start", "live_act", "live_end", "replay", "dm_history", "sugg_list",
     "sugg_thread", "sugg_lock", "sugg_unlock", "sugg_close"};
@@ -121,6 +121,7 @@ void LobbyServer::add_handlers() {
   });
   on("match_start", [this](Client& c, MessageReader& r) { _results->match_start(c, r); });
   on("report_ai", [this](Client& c, MessageReader& r) { _results->report_ai(c, r); });
+  on("report_pvp", [this](Client& c, MessageReader& r) { _results->report_pvp(c, r); });
   for (const char* type : ACCEPTED_SILENTLY) on(type, [](Client&, MessageReader&) {});
   for (const char* type : CHAT_LIKE) on(type, [](Client&, MessageReader&) {}, B::Chat);
 }

@@ -78,6 +78,75 @@ std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner
   return p;
 }
 
+std::optional<qint64> MatchLedger::record_pvp(const Ticket& t, int winner, int turns, const QString& reason,
+                                              int duration) {
+  QSqlDatabase& db = _db.db();
+  if (!db.transaction()) return std::nullopt;
+  QSqlQuery q(db);
+  q.prepare("UPDATE tickets SET state = 'settled' WHERE id = ? AND state = 'open'");
+  if (!exec(q, {t.id}) || q.numRowsAffected() != 1) {
+    db.rollback();
+    return std::nullopt;
+  }
+  q.prepare("INSERT INTO matches (ticket, mode, ts, player0, player1, winner, score, turns, reason, duration,"
+            " difficulty) VALUES (?, 'pvp', ?, ?, ?, ?, 0, ?, ?, ?, 0)");
+  if (!exec(q, {t.id, QDateTime::currentSecsSinceEpoch(), t.account, t.guest, winner, turns, reason, duration}) ||
+      !db.commit()) {
+    ServerLog::line("Db", "partie non enregistrée : " + q.lastError().text());
+    db.rollback();
+    return std::nullopt;
+  }
+  return q.lastInsertId().toLongLong();
+}
+
+std::optional<Payout> MatchLedger::pay_pvp(qint64 match, qint64 account, qint64 opponent, int result, int duration) {
+  QSqlDatabase& db = _db.db();
+  const qint64 day = QDateTime::currentSecsSinceEpoch() / 86400;
+  if (!db.transaction()) return std::nullopt;
+  QSqlQuery q(db);
+  auto fail = [&](const char* what) -> std::optional<Payout> {
+    ServerLog::line("Db", QString("%1 : %2").arg(what, q.lastError().text()));
+    db.rollback();
+    return std::nullopt;
+  };
+  Payout p;
+  p.match = match;
+  q.prepare("SELECT po, bonus FROM rewards WHERE match = ? AND account = ?");
+  if (!exec(q, {match, account})) return fail("gain illisible");
+  if (q.next()) {  // already paid: the same answer, no gold
+    p.po = q.value(0).toInt();
+    p.bonus = q.value(1).toInt();
+    db.rollback();
+    QSqlQuery g(db);
+    g.prepare("SELECT gold FROM accounts WHERE id = ?");
+    if (exec(g, {account}) && g.next()) p.gold = g.value(0).toLongLong();
+    return p;
+  }
+  const bool won = result == WIN;
+  q.prepare("SELECT COUNT(*) FROM rewards r JOIN matches m ON m.id = r.match WHERE r.account = ? AND r.day = ?"
+            " AND m.mode = 'pvp' AND ((m.player0 = ? AND m.player1 = ?) OR (m.player0 = ? AND m.player1 = ?))");
+  if (!exec(q, {account, day, account, opponent, opponent, account}) || !q.next()) return fail("parties du jour illisibles");
+  const bool capped = q.value(0).toInt() >= _config.pvp_daily_pair_cap;
+  if (duration >= _config.min_match_s && !capped) {
+    p.po = won ? _config.gold_win : _config.gold_match;
+    if (won) {
+      q.prepare("SELECT 1 FROM rewards WHERE account = ? AND day = ? AND win = 1");
+      if (!exec(q, {account, day})) return fail("gains du jour illisibles");
+      if (!q.next()) p.bonus = _config.gold_first_win;
+    }
+    p.po += p.bonus;
+  }
+  q.prepare("INSERT INTO rewards (match, account, po, bonus, day, win) VALUES (?, ?, ?, ?, ?, ?)");
+  if (!exec(q, {match, account, p.po, p.bonus, day, won ? 1 : 0})) return fail("gain non enregistré");
+  q.prepare("UPDATE accounts SET gold = gold + ?, wins = wins + ?, losses = losses + ? WHERE id = ?");
+  if (!exec(q, {p.po, won ? 1 : 0, result == LOSS ? 1 : 0, account})) return fail("compte non mis à jour");
+  q.prepare("SELECT gold FROM accounts WHERE id = ?");
+  if (!exec(q, {account}) || !q.next()) return fail("compte introuvable");
+  p.gold = q.value(0).toLongLong();
+  if (!db.commit()) return fail("gain non enregistré");
+  return p;
+}
+
 void MatchLedger::reject(const QString& ticket, qint64 account, const QString& reason, bool spend_ticket) {
   QSqlDatabase& db = _db.db();
   db.transaction();

@@ -31,9 +31,17 @@ class MatchLedger {
   // the server. Nothing when the ticket was no longer open (spent).
   std::optional<Payout> settle_ai(const Ticket& t, int me, int winner, int score, int turns, const QString& reason,
                                   int duration);
+  // A relayed match, verified: the ticket is settled and the match recorded,
+  // once; nothing when the ticket was no longer open.
+  std::optional<qint64> record_pvp(const Ticket& t, int winner, int turns, const QString& reason, int duration);
+  // One member's gold for a recorded relayed match, paid once: a second call
+  // gives the same payout and pays nothing. No gold beyond `pvp_daily_pair_cap`
+  // matches a day between the same two players.
+  std::optional<Payout> pay_pvp(qint64 match, qint64 account, qint64 opponent, int result, int duration);
   // A refused report: counted, and the reporter's own open ticket is spent.
   void reject(const QString& ticket, qint64 account, const QString& reason, bool spend_ticket);
   int rejections() const;
+  enum Result { LOSS = 0, WIN = 1, DRAW = 2 };
 
  private:
   Database& _db;

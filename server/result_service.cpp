@@ -3,7 +3,9 @@
 #include <QDateTime>
 
 #include "core/ai_player.h"
+#include "core/game_state.h"
 #include "core/json_read.h"
+#include "core/match_check.h"
 #include "core/loc.h"
 #include "server/account_store.h"
 #include "server/client.h"
@@ -27,7 +29,10 @@ ResultService::ResultService(const LobbyConfig& config, Database& db, MessageSta
       _rooms(rooms),
       _tickets(db, config.ticket_ttl_s),
       _ledger(db, config),
-      _verifier(new VerifierRunner(config, this)) {}
+      _verifier(new VerifierRunner(config, this)) {
+  rooms.on_relay = [this](const Room& room, const RelayEntry& e) { on_relay(room, e); };
+  rooms.on_leave = [this](const Room& room, int seat) { on_leave(room, seat); };
+}
 
 void ResultService::send_to(qint64 account, json message) {
   if (Client* c = _profiles.connection(account)) c->send(std::move(message));
@@ -42,9 +47,10 @@ void ResultService::match_start(Client& c, MessageReader& r) {
     t = _tickets.issue(c.account_id, "ai", difficulty);
   } else if (mode == "pvp") {
     // Only the host of a full room, for that room and its guest.
-    const Room* room = _rooms.find(c.room_id);
+    Room* room = _rooms.find(c.room_id);
     if (room && room->host == &c && room->guest && room->guest->account_id != 0) {
       t = _tickets.issue(c.account_id, "pvp", 0, room->guest->account_id, room->id);
+      if (t) room->ticket = t->id;
     }
   }
   if (!t) {
@@ -138,6 +144,123 @@ void ResultService::report_ai(Client& c, MessageReader& r) {
                       {"ticket", ticket.id.toStdString()}});
     _profiles.send_profile(account);
   });
+}
+
+void ResultService::on_relay(const Room& room, const RelayEntry& e) {
+  if (room.ticket.isEmpty()) return;
+  const json& args = e.args;
+  if (e.seat == 0 && e.kind == "_start") {
+    // The match starts at the "_start" whose seed and first player are the
+    // room's ticket's; any other start is not a match that counts.
+    std::optional<Ticket> t = _tickets.find(room.ticket);
+    const bool same = t && t->state == "open" && args.size() >= 2 &&
+                      JsonRead::as_int64(args[0], -1) == t->seed && JsonRead::as_int64(args[1], -1) == t->first;
+    if (!same || _live.count(t->id)) return;
+    // Matches older than a ticket's life can no longer be reported.
+    for (auto old = _live.begin(); old != _live.end();) {
+      const bool stale = e.ms - old->second.started_ms > int64_t(_config.ticket_ttl_s) * 1000 && !old->second.verifying;
+      old = stale ? _live.erase(old) : std::next(old);
+    }
+    LiveMatch& m = _live[t->id];
+    m.ticket = *t;
+    m.started_ms = e.ms;
+    _last_live[t->account] = t->id;
+    _last_live[t->guest] = t->id;
+    return;
+  }
+  auto it = _live.find(room.ticket);
+  if (it == _live.end() || it->second.leaver >= 0 || it->second.verifying || it->second.done) return;
+  LiveMatch& m = it->second;
+  if (m.events.size() > size_t(4 * MAX_ACTIONS)) return;  // past the verifier's cap: it will refuse
+  if (e.seat == 1 && e.kind == "_request" && !args.empty()) {
+    m.events.push_back(json::array({"q", args[0]}));
+  } else if (e.seat == 0 && e.kind == "_reject") {
+    m.events.push_back(json::array({"r"}));
+  } else if (e.seat == 0 && e.kind == "_apply" && args.size() >= 2) {
+    m.events.push_back(json::array({"a", args[0], args[1]}));
+  }
+  m.ended_ms = e.ms;
+}
+
+void ResultService::on_leave(const Room& room, int seat) {
+  auto it = _live.find(room.ticket);
+  if (it == _live.end() || it->second.leaver >= 0 || it->second.verifying || it->second.done) return;
+  // The server's own record of who left; a report cannot name a leaver.
+  it->second.leaver = seat;
+}
+
+void ResultService::report_pvp(Client& c, MessageReader& r) {
+  const std::string winner = r.text("winner");
+  const QString version = QString::fromStdString(r.text("game_version")).left(32);
+  if (!c.fields_ok(r)) return;
+  _stats.count("reports.pvp");
+  const qint64 account = c.account_id;
+  auto last = _last_live.find(account);
+  auto it = last == _last_live.end() ? _live.end() : _live.find(last->second);
+  if (it == _live.end()) {
+    return refuse(account, {}, Loc::key("Partie non validée : ticket inconnu ou d'un autre joueur."),
+                  "aucune partie relayée avec ticket", false);
+  }
+  LiveMatch& m = it->second;
+  const int seat = account == m.ticket.account ? 0 : 1;
+  const int claimed = winner == "host" ? 0 : winner == "guest" ? 1 : winner == "draw" ? 2 : -1;
+  if (version != QStringLiteral(QUORNE_VERSION) && _verifier->launcher_for(version).isEmpty()) {
+    return refuse(account, m.ticket.id, Loc::key("Partie non validée : version du jeu inconnue du serveur."),
+                  "version inconnue", false);
+  }
+  LiveMatch::Report rep{account, seat, claimed};
+  if (m.done) return answer_pvp(m, rep);
+  m.waiting.push_back(rep);
+  if (!m.verifying) verify_pvp(m.ticket.id);
+}
+
+void ResultService::verify_pvp(const QString& ticket) {
+  LiveMatch& m = _live[ticket];
+  m.verifying = true;
+  json job = {{"mode", "pvp"}, {"seed", m.ticket.seed}, {"first", m.ticket.first}, {"events", m.events}};
+  if (m.leaver >= 0) job["leaver"] = m.leaver;
+  _verifier->run(job, QStringLiteral(QUORNE_VERSION), [this, ticket](const Verdict& v) {
+    auto it = _live.find(ticket);
+    if (it == _live.end()) return;
+    LiveMatch& m = it->second;
+    m.verifying = false;
+    m.done = true;
+    m.verdict = v;
+    if (v.ok) {
+      const int duration = int((m.ended_ms - m.started_ms) / 1000);
+      if (auto id = _ledger.record_pvp(m.ticket, v.winner, v.turns, v.reason, duration)) m.match = *id;
+    }
+    if (!v.ok || m.match == 0) _ledger.reject(ticket, m.ticket.account, v.ok ? "ticket déjà réglé" : v.error, true);
+    std::vector<LiveMatch::Report> waiting;
+    waiting.swap(m.waiting);
+    for (const auto& r : waiting) answer_pvp(m, r);
+  });
+}
+
+void ResultService::answer_pvp(LiveMatch& m, const LiveMatch::Report& r) {
+  if (!m.verdict.ok || m.match == 0) {
+    _stats.count("reports.rejected");
+    ServerLog::line("Results", QString("partie relayée refusée (compte %1) : %2").arg(r.account).arg(m.verdict.error));
+    return send_to(r.account, {{"t", "match_rejected"},
+                               {"msg", Loc::key("Partie non validée : la vérification a échoué.")},
+                               {"ticket", m.ticket.id.toStdString()}});
+  }
+  if (r.winner != m.verdict.winner) {
+    return refuse(r.account, m.ticket.id,
+                  Loc::key("Partie non validée : le résultat annoncé n'est pas celui de la partie."),
+                  "vainqueur annoncé différent", false);
+  }
+  const int result = m.verdict.winner == 2 ? MatchLedger::DRAW
+                     : m.verdict.winner == r.seat ? MatchLedger::WIN : MatchLedger::LOSS;
+  const qint64 opponent = r.seat == 0 ? m.ticket.guest : m.ticket.account;
+  const int duration = int((m.ended_ms - m.started_ms) / 1000);
+  std::optional<Payout> p = _ledger.pay_pvp(m.match, r.account, opponent, result, duration);
+  if (!p) return;
+  _stats.count("reports.rewarded");
+  send_to(r.account, {{"t", "reward"},   {"gold", p->gold},   {"po", p->po},       {"bonus", p->bonus},
+                      {"pass_po", 0},    {"xp", 0},           {"level", 0},        {"level_up", false},
+                      {"claimable", 0},  {"match", p->match}, {"ticket", m.ticket.id.toStdString()}});
+  _profiles.send_profile(r.account);
 }
 
 }  // namespace quorne::lobby

@@ -2,11 +2,14 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "protocol/message_reader.h"
 #include "server/match_ledger.h"
+#include "server/room.h"
 #include "server/ticket_store.h"
 #include "server/verifier_runner.h"
 
@@ -33,6 +36,9 @@ class ResultService : public QObject {
 
   void match_start(Client& c, protocol::MessageReader& r);
   void report_ai(Client& c, protocol::MessageReader& r);
+  // Either member of a relayed match; the match is verified once, from the
+  // server's own log of the relay, and each member's report is answered.
+  void report_pvp(Client& c, protocol::MessageReader& r);
 
   int verifying() const { return _pending.size(); }
 
@@ -40,6 +46,34 @@ class ResultService : public QObject {
   void refuse(qint64 account, const QString& ticket, const char* french_message, const QString& reason,
               bool spend_ticket);
   void send_to(qint64 account, nlohmann::json message);
+
+  // A relayed match as the server saw it: from the host's "_start" with the
+  // ticket's seed and first player, the guest's requests, the host's
+  // refusals and applied actions, and who left.
+  struct LiveMatch {
+    Ticket ticket;
+    nlohmann::json events = nlohmann::json::array();
+    int leaver = -1;
+    int64_t started_ms = 0;
+    int64_t ended_ms = 0;
+    bool verifying = false;
+    bool done = false;
+    Verdict verdict;
+    qint64 match = 0;  // recorded match id once verified
+    struct Report {
+      qint64 account;
+      int seat;
+      int winner;  // as the report says: 0 host, 1 guest, 2 draw
+    };
+    std::vector<Report> waiting;
+  };
+  void on_relay(const Room& room, const RelayEntry& e);
+  void on_leave(const Room& room, int seat);
+  void verify_pvp(const QString& ticket);
+  void answer_pvp(LiveMatch& m, const LiveMatch::Report& r);
+
+  std::map<QString, LiveMatch> _live;     // by ticket id
+  std::map<qint64, QString> _last_live;   // account -> ticket of its last relayed match
 
   const LobbyConfig& _config;
   MessageStats& _stats;

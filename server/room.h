@@ -31,6 +31,7 @@ struct Room {
   bool started = false;  // the host has sent "_start"
   std::vector<RelayEntry> log;
   bool log_full = false;
+  QString ticket;  // the last "pvp" ticket given to the host for this room
 
   QString state() const { return guest ? (started ? "in_game" : "full") : "waiting"; }
 };

@@ -84,6 +84,11 @@ const Room* RoomService::find(const QString& id) const {
   return it == _rooms.end() ? nullptr : &it->second;
 }
 
+Room* RoomService::find(const QString& id) {
+  auto it = _rooms.find(room_number(id));
+  return it == _rooms.end() ? nullptr : &it->second;
+}
+
 Room* RoomService::room_of(Client& c) {
   if (c.room_id.isEmpty()) return nullptr;
   auto it = _rooms.find(room_number(c.room_id));
@@ -168,6 +173,7 @@ void RoomService::leave(Client& c) {
   Room* room = room_of(c);
   c.room_id.clear();
   if (!room) return;
+  if (on_leave && (room->host == &c || room->guest == &c)) on_leave(*room, room->host == &c ? 0 : 1);
   if (room->host == &c) {
     // The room closes with its host.
     if (Client* guest = room->guest) {
@@ -216,6 +222,7 @@ void RoomService::relay(Client& c, MessageReader& r) {
   }
   if (room->log.size() < size_t(_config.relay_log_limit)) {
     room->log.push_back({from_host ? 0 : 1, m.kind, m.args, QDateTime::currentMSecsSinceEpoch()});
+    if (on_relay) on_relay(*room, room->log.back());
   } else if (!room->log_full) {
     room->log_full = true;
     _stats.count("relay.log_full");

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -39,6 +40,11 @@ class RoomService : public QObject {
   void client_gone(Client& c);
 
   const Room* find(const QString& id) const;
+  Room* find(const QString& id);
+  // Told of every relayed call as it is logged, and of a member leaving
+  // (seat 0 the host, 1 the guest) before the room forgets it.
+  std::function<void(const Room&, const RelayEntry&)> on_relay;
+  std::function<void(const Room&, int seat)> on_leave;
   size_t count() const { return _rooms.size(); }
   nlohmann::json list() const;
 

@@ -10,13 +10,13 @@ namespace quorne::load {
 
 using nlohmann::json;
 
-LoadClient::LoadClient(int index, QString from, int port, int payload, QObject* parent)
-    : QObject(parent), _index(index), _from(std::move(from)), _port(port), _padding(size_t(payload), 'x') {
+LoadClient::LoadClient(int index, QString from, int port, int payload, QString tag, QObject* parent)
+    : QObject(parent), _index(index), _tag(std::move(tag)), _from(std::move(from)), _port(port), _padding(size_t(payload), 'x') {
   connect(&_socket, &QTcpSocket::connected, this, [this] {
     _socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     write_line(protocol::WireJson::encode({{"t", "hello"}, {"version", 1}, {"game_version", "0.0.0-load"},
                                            {"lang", "fr"}, {"token", ""},
-                                           {"name", "Charge" + std::to_string(_index)}, {"avatar", 1}}));
+                                           {"name", (_tag + QString::number(_index)).toStdString()}, {"avatar", 1}}));
   });
   connect(&_socket, &QTcpSocket::readyRead, this, [this] {
     const QByteArray bytes = _socket.readAll();

@@ -16,7 +16,8 @@ namespace quorne::load {
 class LoadClient : public QObject {
   Q_OBJECT
  public:
-  LoadClient(int index, QString from, int port, int payload, QObject* parent = nullptr);
+  // `tag` makes the names of one run differ from another's on the same server.
+  LoadClient(int index, QString from, int port, int payload, QString tag, QObject* parent = nullptr);
 
   void start();
   // Sends the relays due at `now_ns` for `rate` per second (host and guest alike).
@@ -51,6 +52,7 @@ class LoadClient : public QObject {
   void write_line(const std::string& line);
 
   int _index;
+  QString _tag;
   QString _from;
   int _port;
   std::string _padding;

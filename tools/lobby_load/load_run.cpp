@@ -75,9 +75,9 @@ class Shard : public QObject {
   std::atomic<bool> sending{false};
   double rate = 0;
 
-  void setup(int first, int count, int total, int port, int payload) {
+  void setup(int first, int count, int total, int port, int payload, const QString& tag) {
     for (int i = first; i < first + count; ++i) {
-      auto* c = new LoadClient(i, address_for(i), port, payload, this);
+      auto* c = new LoadClient(i, address_for(i), port, payload, tag, this);
       c->set_phase(int64_t(1e9 / rate * double(i) / double(total)));
       _clients.push_back(c);
       connect(c, &LoadClient::paired_now, this, [this](LoadClient*) { ++paired; });
@@ -189,6 +189,8 @@ int LoadRun::run(const LoadOptions& given) {
 
   say(QString("%1 clients, %2 salons, %3 s, %4 relais/s par client, %5 fils")
           .arg(o.clients).arg(o.clients / 2).arg(o.seconds).arg(o.rate).arg(o.threads));
+  // Names "C<4 hex><index>": a second run on the same server makes new accounts.
+  const QString tag = QString("C%1").arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QChar('0'));
   std::vector<std::unique_ptr<QThread>> threads;
   std::vector<Shard*> shards;
   const int per = (o.clients / 2 + o.threads - 1) / o.threads * 2;  // whole pairs per thread
@@ -200,7 +202,7 @@ int LoadRun::run(const LoadOptions& given) {
     QObject::connect(th.get(), &QThread::finished, shard, &QObject::deleteLater);
     th->start();
     const int count = std::min(per, o.clients - first);
-    QMetaObject::invokeMethod(shard, [=] { shard->setup(first, count, o.clients, o.port, o.payload); });
+    QMetaObject::invokeMethod(shard, [=] { shard->setup(first, count, o.clients, o.port, o.payload, tag); });
     shards.push_back(shard);
     threads.push_back(std::move(th));
   }

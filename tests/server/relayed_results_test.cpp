@@ -1,0 +1,140 @@
+// Relayed matches verified from the server's own relay log: both members
+// rewarded once; a report the log does not bear out is refused.
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "lobby_fixture.h"
+#include "verifier_fixture.h"
+
+namespace quorne::test {
+namespace {
+
+struct Meeting {
+  WireClient host, guest;
+  int64_t seed = 0;
+  int first = 0;
+};
+
+void meet_with_ticket(LobbyProcess& lobby, Meeting& m) {
+  ASSERT_TRUE(m.host.connect(lobby.port));
+  ASSERT_TRUE(m.guest.connect(lobby.port));
+  ASSERT_EQ(JsonRead::text(m.host.hello("Hote"), "t"), "welcome");
+  ASSERT_EQ(JsonRead::text(m.guest.hello("Invite"), "t"), "welcome");
+  m.host.send({{"t", "create_room"}, {"name", ""}});
+  auto room = m.host.next_of("room");
+  ASSERT_TRUE(room);
+  m.guest.send({{"t", "join_room"}, {"room", (*room)["room"]["id"]}});
+  ASSERT_TRUE(m.guest.next_of("room"));
+  ASSERT_TRUE(m.host.next_of("room"));
+  m.host.send({{"t", "match_start"}, {"mode", "pvp"}, {"difficulty", 0}});
+  auto t = m.host.next_of("match_ticket");
+  ASSERT_TRUE(t);
+  m.seed = JsonRead::int64(*t, "seed");
+  m.first = JsonRead::integer(*t, "first");
+}
+
+// Plays the generated match through the relay as the two games would: the
+// guest's requests reach the host before the host answers them.
+void relay_match(Meeting& m, const json& events, size_t count) {
+  m.host.send({{"t", "relay"}, {"kind", "_start"}, {"args", json::array({m.seed, m.first, "Hote", 1, "Invite", json::object()})}});
+  ASSERT_TRUE(m.guest.next_of("relay"));
+  for (size_t i = 0; i < count && i < events.size(); ++i) {
+    const json& e = events[i];
+    const std::string tag = e[0].get<std::string>();
+    if (tag == "q") {
+      m.guest.send({{"t", "relay"}, {"kind", "_request"}, {"args", json::array({e[1]})}});
+      ASSERT_TRUE(m.host.next_of("relay")) << i;
+    } else if (tag == "r") {
+      m.host.send({{"t", "relay"}, {"kind", "_reject"}, {"args", json::array()}});
+      ASSERT_TRUE(m.guest.next_of("relay")) << i;
+    } else {
+      m.host.send({{"t", "relay"}, {"kind", "_apply"}, {"args", json::array({e[1], e[2]})}});
+      ASSERT_TRUE(m.guest.next_of("relay")) << i;
+    }
+  }
+}
+
+json report(const std::string& winner) {
+  return {{"t", "report_pvp"}, {"winner", winner}, {"game_version", QUORNE_VERSION}, {"me", 0}};
+}
+
+std::string side(int winner) { return winner == 0 ? "host" : winner == 1 ? "guest" : "draw"; }
+
+int db_count(const QString& data, const QString& sql) {
+  int n = -1;
+  {
+    auto db = QSqlDatabase::addDatabase("QSQLITE", "count");
+    db.setDatabaseName(data + "/lobby.sqlite");
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(sql) && q.next()) n = q.value(0).toInt();
+    }
+  }
+  QSqlDatabase::removeDatabase("count");
+  return n;
+}
+
+TEST(LobbyRelayedResults, BothMembersAreRewardedOnceFromTheRelayLog) {
+  LobbyProcess lobby({{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
+  ASSERT_TRUE(lobby.start());
+  Meeting m;
+  meet_with_ticket(lobby, m);
+  auto played = testing::play_pvp_match(m.seed, m.first, {.level = 1, .bogus_every = 7});
+  relay_match(m, played.job["events"], played.job["events"].size());
+  const int winner = JsonRead::integer(played.expect, "winner", -1);
+  m.host.send(report(side(winner)));
+  m.guest.send(report(side(winner)));
+  auto rh = m.host.next_of("reward", 60000);
+  auto rg = m.guest.next_of("reward", 60000);
+  ASSERT_TRUE(rh) << lobby.log().toStdString();
+  ASSERT_TRUE(rg);
+  EXPECT_EQ(JsonRead::int64(*rh, "match"), JsonRead::int64(*rg, "match")) << "one verified match";
+  EXPECT_GT(JsonRead::integer(*rh, "po"), 0);
+  // A second report answers the same and pays nothing more.
+  const int64_t gold = JsonRead::int64(*rh, "gold");
+  m.host.send(report(side(winner)));
+  auto again = m.host.next_of("reward", 60000);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(JsonRead::int64(*again, "gold"), gold);
+  lobby.stop();
+  EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM matches"), 1);
+  EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM rewards"), 2);
+  EXPECT_EQ(db_count(lobby.data, "SELECT SUM(gold) FROM accounts"),
+            JsonRead::integer(*rh, "po") + JsonRead::integer(*rg, "po"));
+}
+
+TEST(LobbyRelayedResults, ReportsTheLogDoesNotBearOutAreRefused) {
+  LobbyProcess lobby({{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
+  ASSERT_TRUE(lobby.start());
+  Meeting m;
+  meet_with_ticket(lobby, m);
+  auto played = testing::play_pvp_match(m.seed, m.first, {.level = 1});
+  // The host stops relaying half way and claims the guest conceded.
+  relay_match(m, played.job["events"], played.job["events"].size() / 2);
+  m.host.send(report("host"));
+  auto r = m.host.next_of("match_rejected", 60000);
+  ASSERT_TRUE(r) << lobby.log().toStdString();
+  lobby.stop();
+  EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM matches"), 0);
+  EXPECT_GE(db_count(lobby.data, "SELECT COUNT(*) FROM rejections"), 1);
+  EXPECT_EQ(db_count(lobby.data, "SELECT SUM(gold) FROM accounts"), 0);
+}
+
+TEST(LobbyRelayedResults, TheLeaverComesFromTheServersOwnRecord) {
+  LobbyProcess lobby({{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
+  ASSERT_TRUE(lobby.start());
+  Meeting m;
+  meet_with_ticket(lobby, m);
+  auto played = testing::play_pvp_match(m.seed, m.first, {.level = 1});
+  relay_match(m, played.job["events"], played.job["events"].size() / 2);
+  m.guest.send({{"t", "leave_room"}});
+  ASSERT_TRUE(m.host.next_of("peer_left"));
+  m.host.send(report("host"));
+  auto r = m.host.next_of("reward", 60000);
+  ASSERT_TRUE(r) << "the guest left: the host wins " << lobby.log().toStdString();
+}
+
+}  // namespace
+}  // namespace quorne::test
