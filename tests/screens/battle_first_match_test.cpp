@@ -7,6 +7,7 @@
 
 #include "battle_input_support.h"
 #include "screens/battle/battle_presenter.h"
+#include "screens/battle/chat_notice.h"
 #include "screens/battle/floating_text.h"
 #include "services/audio.h"
 #include "ui/keyword_tips.h"
@@ -171,6 +172,25 @@ TEST(BattleFirstMatch, TheCheckBoxesFitTheColumn) {
       const double left = column->graphicsProxyWidget()->pos().x() + box->pos().x();
       EXPECT_LE(left + box->sizeHint().width(), 1276.0) << box->text().toStdString();
     }
+    Services::settings()->set_language("fr");
+  }
+}
+
+// The computer's greeting raises the notice at the start; in English its
+// last line was cut off.
+TEST(BattleFirstMatch, TheChatNoticeShowsItsWholeText) {
+  for (const char* lang : {"fr", "en"}) {
+    SCOPED_TRACE(lang);
+    BattleGame game;
+    Services::settings()->set_language(lang);
+    BattleDriver d{game};
+    d.open(1, 0, 7);
+    ASSERT_TRUE(d.run_until([&] { return d.screen->side_panel()->notice_visible(); }, 400));
+    ChatNotice* notice = nullptr;
+    for (QGraphicsItem* item : d.screen->side_panel()->childItems())
+      if (auto* n = dynamic_cast<ChatNotice*>(item)) notice = n;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_LE(notice->text_height(), ChatNotice::RECT.height() - 6) << notice->plain().toStdString();
     Services::settings()->set_language("fr");
   }
 }

@@ -65,15 +65,28 @@ void ChatNotice::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->drawRoundedRect(RECT, 6, 6);
   // At most three lines: the document is clipped to the panel.
   QTextDocument doc;
-  doc.setDefaultFont(UITheme::font(13));
+  _lay_out(doc);
+  p->save();
+  p->setClipRect(RECT.adjusted(4, 3, -4, -3));
+  p->translate(RECT.topLeft() + QPointF(6, 3));
+  doc.drawContents(p);
+  p->restore();
+}
+
+void ChatNotice::_lay_out(QTextDocument& doc) const {
+  // No document margin and 12 px: three lines of the longer English notice
+  // fit the panel (the last one was cut at 13 px with the margin).
+  doc.setDocumentMargin(0);
+  doc.setDefaultFont(UITheme::font(TEXT_PX));
   doc.setDefaultStyleSheet("body { color: #f4e6c8; }");
   doc.setHtml("<body>" + _html + "</body>");
   doc.setTextWidth(RECT.width() - 12);
-  p->save();
-  p->setClipRect(RECT.adjusted(4, 3, -4, -3));
-  p->translate(RECT.topLeft() + QPointF(6, 2));
-  doc.drawContents(p);
-  p->restore();
+}
+
+double ChatNotice::text_height() const {
+  QTextDocument doc;
+  _lay_out(doc);
+  return doc.size().height();
 }
 
 }  // namespace quorne
