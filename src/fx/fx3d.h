@@ -42,8 +42,11 @@ class Fx3D : public QGraphicsObject {
   Q_OBJECT
  public:
   static constexpr int MAX_PARTICLES = 3000;
-  // At most this many repaints a second while only ambient emitters live.
-  static constexpr int AMBIENT_FPS = 30;
+  // At most this many repaints a second while only ambient emitters live:
+  // the idle menu's embers drift slowly, and each of their frames costs
+  // the view a repaint of ninety scattered spots (measured: about 5 % of a
+  // core at 16 a second, 7 % at 21).
+  static constexpr int AMBIENT_FPS = 16;
 
   // `clock` defaults to the game's; tests pass their own.
   explicit Fx3D(QGraphicsItem* parent = nullptr, TimeScale* clock = nullptr);

@@ -229,9 +229,10 @@ TEST(Fx3DEffects, EmbersStartFullStayAndAreRepaintedSparingly) {
   ParticleEmitter* embers = l.fx->ambient_embers();
   ASSERT_NE(embers, nullptr);
   EXPECT_GE(l.fx->live_particles(), 85);  // already full
-  // Alone, they are drawn at most 30 times a second.
+  // Alone, they are drawn at most AMBIENT_FPS (under 30) times a second.
   const int frames = l.fx->frames();
   l.run(1.0);
+  static_assert(Fx3D::AMBIENT_FPS <= 30);
   EXPECT_LE(l.fx->frames() - frames, Fx3D::AMBIENT_FPS);
   EXPECT_GE(l.fx->frames() - frames, 10);
   // A whole minute: the emitter stays, the count stays near its amount,

@@ -88,7 +88,7 @@ TEST_P(IdleRepaint, TheMainMenuRepaintsOnlySmallRegions) {
   const Figures f = still_screen(game);
   std::printf("[IdleRepaint] menu %d: %d paints, largest %.4f view, together %.3f views\n", GetParam(), f.paints,
               f.largest_share, f.frames_share);
-  // The embers rise behind the interface at 20 frames a second: each frame
+  // The embers rise behind the interface at 16 frames a second: each frame
   // repaints every ember's spot (about 2.5 % of the view for the 90 of
   // them), once with the floating title's row, which alone stays under
   // half a view over the 2 s.
