@@ -22,3 +22,11 @@ foreach(name quorne_services_tests quorne_screens_tests quorne_e2e_tests)
     target_link_libraries(${name} PRIVATE Qt6::HttpServer)
   endif()
 endforeach()
+# The lobby client's tests meet the real quorne-lobby on loopback ports and
+# make their own TLS authority.
+if(TARGET quorne_services_tests AND TARGET quorne-lobby)
+  find_package(OpenSSL REQUIRED)
+  target_link_libraries(quorne_services_tests PRIVATE OpenSSL::Crypto)
+  target_compile_definitions(quorne_services_tests PRIVATE QUORNE_LOBBY_PATH="$<TARGET_FILE:quorne-lobby>")
+  add_dependencies(quorne_services_tests quorne-lobby)
+endif()

@@ -1,20 +1,30 @@
 #include "services/lobby.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include <QDateTime>
+#include <QSslCertificate>
+#include <qcoro/qcorosignal.h>
 
 #include "core/cosmetics.h"
 #include "core/json_number.h"
 #include "core/json_read.h"
 #include "core/loc.h"
+#include "protocol/message_reader.h"
+#include "services/cached_cosmetics.h"
+#include "services/lobby_connection.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/updater.h"
+#include "services/ui_theme.h"
 #include "ui/notices.h"
 #include "ui/reward_fx.h"
 
 namespace quorne {
 
 using nlohmann::json;
+using protocol::MessageReader;
 
 namespace {
 
@@ -30,15 +40,47 @@ std::string text_or(const json& obj, const char* key, const std::string& fallbac
   return JsonRead::text(obj, key, fallback);
 }
 
+QString tr_text(const char* french) { return QString::fromStdString(Loc::t(french)); }
+
+void log_line(const QString& text) {
+  std::printf("[Lobby] %s\n", text.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+QString qtext(MessageReader& r, const char* key, const std::string& fallback = {}) {
+  return QString::fromStdString(r.text(key, fallback));
+}
+
 }  // namespace
 
-Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx), notices(new Notices) {
+Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx), notices(new Notices), _connection(new LobbyConnection(this)) {
   fx->set_player_avatar([] { return Services::settings()->avatar; });
   // Whether a match is running is the app's to tell (GameApp wires it to
   // the current screen); until then none is.
+  _reconnect.setSingleShot(true);
+  _reconnect.setTimerType(Qt::PreciseTimer);
+  connect(&_reconnect, &QTimer::timeout, this, &Lobby::connect_to_server);
+  connect(_connection, &LobbyConnection::up, this, &Lobby::_on_up);
+  connect(_connection, &LobbyConnection::lost, this, &Lobby::_on_lost);
+  connect(_connection, &LobbyConnection::message_received, this, &Lobby::_dispatch);
+  connect(_connection, &LobbyConnection::unresolved, this, [this] {
+    _connecting = false;
+    last_error = tr_text("Adresse du serveur introuvable.");
+    emit connection_changed(false);
+    _first_attempt_over();
+  });
+  connect(_connection, &LobbyConnection::cannot_begin, this, [this] {
+    _connecting = false;
+    last_error = tr_text("Connexion impossible.");
+    emit connection_changed(false);
+    _first_attempt_over();
+  });
+  Settings* s = Services::settings();
+  if (!s->player_name.isEmpty() && !Services::updater()->restarting && !s->verifier_mode()) connect_to_server();
 }
 
 Lobby::~Lobby() {
+  _connection->close();
   // Still outside any scene (no window was made): it is ours to delete.
   if (fx && !fx->scene() && !fx->parentItem()) delete fx.data();
   if (notices && !notices->scene() && !notices->parentItem()) delete notices.data();
@@ -47,7 +89,8 @@ Lobby::~Lobby() {
 bool Lobby::has_profile() const { return Services::settings()->player_name.trimmed().size() >= 3; }
 
 QString Lobby::status_text() const {
-  return QString::fromStdString(Loc::t(online ? "En ligne" : "Hors ligne"));
+  if (online) return tr_text("En ligne");
+  return tr_text(_connecting ? "Connexion..." : "Hors ligne");
 }
 
 int Lobby::unread_count() const {
@@ -57,47 +100,216 @@ int Lobby::unread_count() const {
   return total;
 }
 
-QCoro::Task<json> Lobby::request_ticket(QString, int) {
-  // Offline: no ticket, at once.
-  co_return json::object();
-}
+// ---- connection ----------------------------------------------------------------
 
-void Lobby::report_ai_result(bool won, const json& details) {
+void Lobby::connect_to_server() {
+  disconnect_from_server(false);
   Settings* s = Services::settings();
-  (won ? s->local_ai_wins : s->local_ai_losses) += 1;
-  s->save_settings();
-  auto ticket = details.is_object() ? details.find("ticket") : details.end();
-  if (!details.is_object() || ticket == details.end() || JsonRead::as_text(*ticket).empty()) return;
-  json msg = {{"t", "report_ai"}, {"won", won},
-              {"game_version", Services::updater()->current_version().toStdString()}};
-  for (const auto& [k, v] : details.items())
-    if (!msg.contains(k)) msg[k] = v;
-  if (online) send(msg);
-  else result_queue.push_back(std::move(msg));
+  if (!has_profile()) {
+    last_error = tr_text("Choisissez d'abord un pseudo (Options > Profil).");
+    _first_attempt_over();
+    return;
+  }
+  LobbyConnection::Target target;
+  target.address = s->server_address.trimmed();
+  target.tls = s->uses_tls();
+  target.port = target.tls ? s->official.tls_port : s->server_port;
+  target.tls_name = s->official.tls_name;
+  if (target.tls && !s->official.extra_authority_pem.isEmpty())
+    target.extra_authorities = QSslCertificate::fromData(s->official.extra_authority_pem, QSsl::Pem);
+  _connecting = true;
+  _hello_sent = false;
+  emit connection_changed(false);
+  _connection->open(target);
 }
 
-void Lobby::report_pvp_result(const QString&, const json&) {
-  // Lost while offline, as a relayed result always is.
+void Lobby::disconnect_from_server(bool notify) {
+  const bool was_online = online;
+  _connection->close();
+  online = false;
+  _connecting = false;
+  _hello_sent = false;
+  room = json::object();
+  role.clear();
+  if (notify && was_online) emit connection_changed(false);
 }
 
-void Lobby::set_status(const QString& status) { send({{"t", "status"}, {"status", status.toStdString()}}); }
+void Lobby::_schedule_reconnect(int ms) { _reconnect.start(ms); }
+
+void Lobby::_on_up() {
+  Settings* s = Services::settings();
+  _connecting = false;
+  _hello_sent = true;
+  // The official server's token goes only over TLS; another server's only
+  // to itself (Settings keeps one per server).
+  send({{"t", "hello"},
+        {"version", PROTOCOL_VERSION},
+        {"game_version", Services::updater()->current_version().toStdString()},
+        {"lang", s->language.toStdString()},
+        {"token", s->token_for_server(_connection->uses_tls()).toStdString()},
+        {"name", s->player_name.trimmed().toStdString()},
+        {"avatar", s->avatar}});
+}
+
+void Lobby::_on_lost(bool timed_out) {
+  const bool was_online = online;
+  const bool was_connecting = _connecting || (timed_out && _hello_sent);
+  online = false;
+  _connecting = false;
+  _hello_sent = false;
+  Settings* s = Services::settings();
+  if (was_online || was_connecting) {
+    if (_restarting) {
+      _schedule_reconnect(RESTART_RECONNECT_MS);
+      emit connection_changed(false);
+      return;
+    }
+    last_error = QString::fromStdString(Loc::tf("Serveur injoignable (%s:%d).", {s->server_address.toStdString(),
+                                                                                s->server_port}));
+    emit connection_changed(false);
+    if (!room.empty()) {
+      room = json::object();
+      role.clear();
+      emit room_closed(tr_text("Connexion au serveur perdue."));
+    }
+    _schedule_reconnect(RECONNECT_DELAY_MS);
+    if (!was_online) _first_attempt_over();
+    return;
+  }
+  // Closed after the greeting and before any welcome.
+  if (_restarting) _schedule_reconnect(RESTART_RECONNECT_MS);
+  _first_attempt_over();
+}
+
+void Lobby::_first_attempt_over() {
+  if (!_first_attempt) return;
+  _first_attempt = false;
+  run_auto_ai();
+}
+
+void Lobby::run_auto_ai() {
+  Settings* s = Services::settings();
+  if (s->auto_ai < 0) return;
+  const int level = s->auto_ai;
+  s->set_difficulty(level);
+  s->auto_ai = -1;  // once per run
+  emit auto_ai_match(level);
+}
 
 void Lobby::update_profile() {
   Settings* s = Services::settings();
-  if (online) send({{"t", "set_profile"}, {"name", s->player_name.toStdString()}, {"avatar", s->avatar}});
+  if (online) {
+    send({{"t", "set_profile"}, {"name", s->player_name.trimmed().toStdString()}, {"avatar", s->avatar}});
+    return;
+  }
+  connect_to_server();
+}
+
+void Lobby::send(const json& msg) {
+  // No queue: a message that cannot be sent now is dropped.
+  _connection->send(msg);
 }
 
 void Lobby::toast(const QString& text, const QColor& color, double seconds) {
+  if (text.isEmpty()) return;
   if (notices) notices->toast(text, color, seconds);
+  emit toast_shown(text, color, seconds);
 }
 
-void Lobby::send(const json&) {
-  // No connection: a message that cannot be sent is dropped.
+// ---- incoming --------------------------------------------------------------------
+
+void Lobby::_take_profile(const json& p) {
+  Settings* s = Services::settings();
+  profile = p;
+  s->avatar = Settings::clamp_avatar(JsonRead::integer(p, "avatar", s->avatar));
+  json c = json::object();
+  for (const char* key : {"equipped", "unlocked", "stats", "border", "title", "champion", "gold", "season"})
+    if (const json* v = JsonRead::field(p, key)) c[key] = *v;
+  s->cosmetics_cache = CachedCosmetics::bounded(c);
+  s->save_settings();
 }
 
-void Lobby::live_start(const json&) {}
-void Lobby::live_act(const json&) {}
-void Lobby::live_end() {}
+void Lobby::_on_welcome(const json& msg) {
+  Settings* s = Services::settings();
+  const json* p = JsonRead::object(msg, "profile");
+  const json* token = JsonRead::field(msg, "token");
+  // A welcome without its profile or token is not one: dropped, and the
+  // attempt's time limit still runs.
+  if (!p || !token || !token->is_string()) return;
+  const QString token_text = QString::fromStdString(JsonRead::as_text(*token));
+  _connection->settle();
+  online = true;
+  _connecting = false;
+  last_error.clear();
+  _restarting = false;
+  _not_logged_in_a_row = 0;
+  _first_attempt = false;
+  s->store_server_token(_connection->uses_tls(), token_text);
+  _take_profile(*p);
+  emit connection_changed(true);
+  emit profile_changed();
+  if (!online) return;  // a listener closed the connection
+  const QString screen = _screen_status ? _screen_status() : QString();
+  set_status(screen == "in_game" ? QString("in_game") : (!room.empty() ? QString("lobby") : QString("online")));
+  log_line("connecté en tant que " + QString::fromStdString(JsonRead::text(profile, "name")));
+  _send_queued_results();
+  _run_automation();
+}
+
+void Lobby::_send_queued_results() {
+  const QString here = Services::settings()->server_key();
+  std::vector<QueuedResult> kept;
+  for (auto& q : result_queue) {
+    if (q.server == here) send(q.message);
+    else kept.push_back(std::move(q));  // played on another server: only for it
+  }
+  result_queue = std::move(kept);
+}
+
+void Lobby::_run_automation() {
+  Settings* s = Services::settings();
+  if (!s->auto_host.isEmpty()) add_friend(s->auto_host);
+  // The room steps (creation, the watched list), replays and spectating
+  // are filled in by the rooms and replay code.
+  if (s->auto_join_list) watch_rooms(true);
+  if (s->watch_replay > 0) request_replay(s->watch_replay);
+  if (!s->spectate_name.isEmpty()) add_friend(s->spectate_name);
+  run_auto_ai();
+}
+
+void Lobby::_on_error(const json& msg) {
+  MessageReader r(msg);
+  const QString code = qtext(r, "code");
+  last_error = QString::fromStdString(r.text("msg", Loc::t("Erreur")));
+  const QString text = last_error;
+  emit server_error(code, text);
+  toast(text, UITheme::RED);
+  if (code == "outdated") {
+    Services::updater()->mark_outdated(qtext(r, "required"));
+    emit update_prompt_requested(qtext(r, "required"));
+    if (!online) {
+      disconnect_from_server();
+      _reconnect.stop();
+    }
+  } else if (code == "replaced") {
+    last_error = tr_text("Vous êtes connecté depuis une autre fenêtre du jeu.");
+    _reconnect.stop();
+    disconnect_from_server(true);
+  } else if (code == "not_logged") {
+    // At once the first time; then after the usual delay, so that a faulty
+    // server cannot make the client loop.
+    if (_not_logged_in_a_row++ == 0) connect_to_server();
+    else {
+      disconnect_from_server(true);
+      _schedule_reconnect(RECONNECT_DELAY_MS);
+    }
+  } else if (code == "name_taken" || code == "name_invalid" || code == "version") {
+    if (!online) {
+      disconnect_from_server();
+      _reconnect.stop();
+    }
+  }
+}
 
 int Lobby::gold() const {
   for (const json* src : {&profile, &cache()}) {

@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <nlohmann/json.hpp>
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 library headers
 #include <qcoro/qcorotask.h>
@@ -12,18 +14,31 @@
 
 namespace quorne {
 
+class LobbyConnection;
 class Notices;
 class RewardFx;
 
-// The lobby client. Only its offline side is built so far: it never goes
-// online, so a ticket request is empty at once, messages are dropped and
-// the live broadcast does nothing; the look, gold and season come from the
-// settings' cosmetics cache; results against the computer are counted
-// locally (and, with a ticket, queued for the next welcome).
+// The lobby client: one connection to the lobby server (plain TCP, or TLS
+// to the official server), the greeting and the welcome, the reconnection
+// rules, the status texts, and one sender per client message and one
+// handler per server message. Incoming fields are read through the
+// defensive readers: a field of the wrong type takes its default.
+//
+// Reconnection delays and the attempt's time limit count in real time, not
+// on the game clock: the speed-up key, the animation speed and a replay's
+// speed would otherwise turn a 6-second wait into a hot loop.
+//
+// The look, gold and season come from the profile, or from the settings'
+// cosmetics cache before the first welcome; results against the computer
+// are counted locally and, with a ticket, sent or queued for the next
+// welcome, to the server that gave the ticket only.
 class Lobby : public QObject {
   Q_OBJECT
  public:
+  static constexpr int PROTOCOL_VERSION = 1;
   static constexpr int TICKET_TIMEOUT_MS = 4000;
+  static constexpr int RECONNECT_DELAY_MS = 6000;
+  static constexpr int RESTART_RECONNECT_MS = 1500;
 
   explicit Lobby(QObject* parent = nullptr);
   ~Lobby() override;
@@ -35,38 +50,98 @@ class Lobby : public QObject {
   QString last_error;
   int spectators = 0;
   nlohmann::json unread = nlohmann::json::object();
+  QString dm_open_with;
   QString pending_update;
+  nlohmann::json friends = nlohmann::json::array();
+  nlohmann::json incoming = nlohmann::json::array();
+  nlohmann::json outgoing = nlohmann::json::array();
   // The reward presentation layer, made here; the game window puts it on
   // its topmost layer (and then owns it as part of its scene).
   QPointer<RewardFx> fx;
   // The column of notices (toasts), made here; the game window puts it on
   // the lobby's layer.
   QPointer<Notices> notices;
-  // "report_ai" messages waiting for the next welcome, in match order.
-  std::vector<nlohmann::json> result_queue;
+  // "report_ai" messages waiting for the next welcome, in match order,
+  // each with the server ("address:port") it was played on.
+  struct QueuedResult {
+    QString server;
+    nlohmann::json message;
+  };
+  std::vector<QueuedResult> result_queue;
 
   bool has_profile() const;
   QString status_text() const;
   // Total of the unread direct messages.
   int unread_count() const;
 
+  // ---- the connection
+  void connect_to_server();
+  void disconnect_from_server(bool notify = true);
+  void update_profile();
+  // An attempt is under way (resolving, connecting, handshaking).
+  bool connecting() const { return _connecting; }
+  // A reconnection is planned (tests and the options overlay read it).
+  bool reconnect_planned() const { return _reconnect.isActive(); }
+  int reconnect_remaining_ms() const { return _reconnect.isActive() ? _reconnect.remainingTime() : -1; }
+  bool restart_announced() const { return _restarting; }
+  // The stream in use (tests read its figures).
+  const LobbyConnection* connection() const { return _connection; }
+  // What the status message says after a welcome: the app tells whether the
+  // current screen plays a match (none without a window).
+  void set_screen_status(std::function<QString()> source) { _screen_status = std::move(source); }
+  // "--auto-ai=": runs the automatic match against the computer now (once
+  // per run) when the flag is set; emits auto_ai_match. The app calls it
+  // when no first attempt is under way; the lobby calls it at the welcome
+  // and when the first attempt fails.
+  void run_auto_ai();
+
+  // ---- client messages (one sender each)
+  void send(const nlohmann::json& msg);
+  void set_status(const QString& status);
+  void set_lang(const QString& lang);
+  void request_leaderboard();
+  void request_friends();
+  void add_friend(const QString& name);
+  void respond_friend(const QString& name, bool accept);
+  void remove_friend(const QString& name);
+  void create_room(const QString& name);
+  void watch_rooms(bool on);
+  void join_room(const QString& room_id);
+  void leave_room();
+  void invite_friend(const QString& name);
+  void relay(const QString& kind, const nlohmann::json& args);
   // A ticket {"id", "seed", "first"}, or an empty object: at once while
-  // offline.
+  // offline, after TICKET_TIMEOUT_MS real milliseconds without an answer,
+  // or on "match_ticket_refused".
   QCoro::Task<nlohmann::json> request_ticket(QString mode, int difficulty = 0);
   void report_ai_result(bool won, const nlohmann::json& details = nlohmann::json::object());
   void report_pvp_result(const QString& winner, const nlohmann::json& details = nlohmann::json::object());
-  void set_status(const QString& status);
-  // The name and avatar of Settings changed: sent as "set_profile" when
-  // online. (Offline this will start a connection once the client makes
-  // them; today there is none to start.)
-  void update_profile();
-  // A notice in the column: plain text, in `color` (invalid: the light
-  // text colour), for `seconds` of real time. Nothing for an empty text.
-  void toast(const QString& text, const QColor& color = QColor(), double seconds = 4.0);
-  void send(const nlohmann::json& msg);
+  void claim_pass(const nlohmann::json& level);  // an int, or "all"
+  void buy(const QString& kind, const nlohmann::json& id);
+  void equip(const QString& kind, const nlohmann::json& id);
+  void request_history(const QString& name = {}, int limit = 100);
+  void request_global_stats(const QString& mode);
+  void search_players(const QString& query);
+  void request_player_profile(const QString& name = {});
+  void spectate(const QString& name);
+  void spectate_stop();
   void live_start(const nlohmann::json& head);
   void live_act(const nlohmann::json& encoded_action);
   void live_end();
+  void request_replay(int64_t id);
+  void send_dm(const QString& to, const QString& text);
+  void request_dm_history(const QString& with);
+  void send_suggestion(const nlohmann::json& cards, const QString& kind, const QString& text);
+  void request_sugg_list(const QString& kind, const QString& query, const nlohmann::json& cards, bool open_only);
+  void request_sugg_thread(int64_t id);
+  void reply_sugg(int64_t id, const QString& text);
+  void lock_sugg(int64_t id);
+  void unlock_sugg(int64_t id);
+  void close_sugg();
+
+  // A notice in the column: plain text, in `color` (invalid: the light
+  // text colour), for `seconds` of real time. Nothing for an empty text.
+  void toast(const QString& text, const QColor& color = QColor(), double seconds = 4.0);
 
   int gold() const;
   nlohmann::json season() const;
@@ -83,6 +158,56 @@ class Lobby : public QObject {
   void spectate_update();
   void pass_claimed(const nlohmann::json& msg);
   void cosmetics_unlocked(const nlohmann::json& items);
+  void friends_changed();
+  void leaderboard_received(const nlohmann::json& rows);
+  void rooms_received(const nlohmann::json& rooms);
+  void room_changed(const nlohmann::json& room, const QString& role);
+  void room_closed(const QString& message);
+  void peer_left();
+  void relay_received(const QString& kind, const nlohmann::json& args);
+  void server_error(const QString& code, const QString& message);
+  void history_received(const QString& name, int total, const nlohmann::json& rows);
+  void dm_received(const nlohmann::json& dm);
+  void dm_history_received(const QString& with, const nlohmann::json& messages);
+  void global_stats_received(const nlohmann::json& msg);
+  void players_found(const QString& query, const nlohmann::json& rows);
+  void player_profile_received(const nlohmann::json& msg);
+  void sugg_list_received(const nlohmann::json& topics);
+  void sugg_thread_received(const nlohmann::json& topic, bool created);
+  void replay_received(const nlohmann::json& replay);
+  void spectate_received(const nlohmann::json& replay);
+  void spectate_action(const nlohmann::json& encoded_action);
+  void spectate_ended();
+  void invite_received(const QString& from, int avatar, const QString& room);
+  void new_version_offered(const QString& version);
+  void update_prompt_requested(const QString& required);
+  void ticket_answered(const nlohmann::json& ticket);  // empty: refused
+  // Every toast(), for listeners and tests.
+  void toast_shown(const QString& text, const QColor& color, double seconds);
+  // The automatic match against the computer is to open now.
+  void auto_ai_match(int level);
+
+ private:
+  void _schedule_reconnect(int ms);
+  void _on_up();
+  void _on_lost(bool timed_out);
+  void _first_attempt_over();
+  void _dispatch(const nlohmann::json& msg);
+  void _on_welcome(const nlohmann::json& msg);
+  void _on_error(const nlohmann::json& msg);
+  void _take_profile(const nlohmann::json& profile);
+  void _send_queued_results();
+  void _run_automation();
+
+  LobbyConnection* _connection = nullptr;
+  QTimer _reconnect;  // real time
+  bool _connecting = false;
+  bool _hello_sent = false;
+  bool _restarting = false;
+  bool _first_attempt = true;  // for --auto-ai=: the run's first attempt
+  int _not_logged_in_a_row = 0;
+  QString _pending_invite;
+  std::function<QString()> _screen_status;
 };
 
 }  // namespace quorne

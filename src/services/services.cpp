@@ -64,6 +64,9 @@ void Services::start(const Options& options) {
   // Settings first: everything after reads it.
   r.settings = std::make_unique<Settings>(options.flags, dir);
   r.settings->set_time_scale(r.time_scale.get());
+  if (!options.official_address.isEmpty())
+    r.settings->official = {options.official_address, options.official_port, options.official_tls_port,
+                            options.official_tls_name, options.extra_authority_pem};
   r.settings->start();
   r.card_db = std::make_unique<CardDBService>();
   QObject::connect(r.settings.get(), &Settings::language_switched, r.card_db.get(),

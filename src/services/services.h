@@ -37,6 +37,13 @@ class Services {
     // The key the update check trusts; empty: the built-in update key.
     // Only code sets it (tests that sign their own manifests), never a flag.
     QByteArray update_public_key;
+    // Where the official lobby server is; empty address: the built-in one.
+    // Only code sets it (tests with a local server), never a flag.
+    QString official_address;
+    int official_port = 0;
+    int official_tls_port = 0;
+    QString official_tls_name;
+    QByteArray extra_authority_pem;
   };
 
   static void start(const Options& options);

@@ -243,6 +243,15 @@ void Settings::load_settings() {
   cosmetics_cache = CachedCosmetics::bounded(cosmetics_cache);
   r.text("online", "address", server_address);
   r.integer("online", "port", server_port);
+  json tokens = json::object();
+  r.dictionary("online", "server_tokens", tokens);
+  server_tokens.clear();
+  for (const auto& [key, value] : tokens.items()) {
+    if (int(server_tokens.size()) >= MAX_SERVER_TOKENS) break;
+    const std::string t = JsonRead::as_text(value);
+    if (!t.empty() && key.size() <= 300)
+      server_tokens[QString::fromStdString(key)] = QString::fromStdString(t).left(MAX_TOKEN_CHARS);
+  }
   bool migrated = false;
   r.boolean("online", "migrated_official", migrated);
   // Files of older versions pointed at a local server; they move to the
@@ -342,6 +351,9 @@ void Settings::save_settings() {
   cfg.set_value("profile", "cosmetics", CachedCosmetics::bounded(cosmetics_cache));
   cfg.set_value("online", "address", to_json(server_address));
   cfg.set_value("online", "port", server_port);
+  json tokens = json::object();
+  for (const auto& [key, token] : server_tokens) tokens[key.toStdString()] = token.toStdString();
+  cfg.set_value("online", "server_tokens", tokens);
   cfg.set_value("online", "migrated_official", true);
   QDir().mkpath(_data_dir);
   // A failed write is not fatal: the values stay in memory for the run.
@@ -462,9 +474,32 @@ void Settings::set_profile(const QString& new_name, int new_avatar) {
   emit settings_changed();
 }
 
+OfficialServer OfficialServer::built_in() {
+  return {Settings::OFFICIAL_SERVER, Settings::OFFICIAL_PORT, Settings::OFFICIAL_TLS_PORT, Settings::OFFICIAL_TLS_NAME, {}};
+}
+
 bool Settings::uses_tls() const {
-  return server_address == QLatin1String(OFFICIAL_SERVER) && server_port == OFFICIAL_PORT &&
-         !_flags.no_tls;
+  return server_address == official.address && server_port == official.port && !_flags.no_tls;
+}
+
+QString Settings::server_key() const { return server_address + ":" + QString::number(server_port); }
+
+QString Settings::token_for_server(bool tls) const {
+  if (tls) return account_token;
+  auto it = server_tokens.find(server_key());
+  return it == server_tokens.end() ? QString() : it->second;
+}
+
+void Settings::store_server_token(bool tls, const QString& token) {
+  QString t = token.left(MAX_TOKEN_CHARS);
+  if (tls) {
+    account_token = t;
+    return;
+  }
+  // A full table forgets the servers in key order rather than growing.
+  if (!server_tokens.count(server_key()))
+    while (int(server_tokens.size()) >= MAX_SERVER_TOKENS) server_tokens.erase(server_tokens.begin());
+  server_tokens[server_key()] = t;
 }
 
 void Settings::set_server(const QString& address, int port) {

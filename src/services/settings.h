@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointF>
 #include <QRect>
@@ -20,6 +21,18 @@ class QKeyEvent;
 namespace quorne {
 
 class TimeScale;
+
+// Where the official lobby server is. The defaults are built in; tests put
+// a local server in its place (through the game's start options, never a
+// flag or the settings file).
+struct OfficialServer {
+  QString address;
+  int port = 0;
+  int tls_port = 0;
+  QString tls_name;
+  QByteArray extra_authority_pem;  // one more trusted authority (tests); empty: none
+  static OfficialServer built_in();
+};
 
 // What the settings service drives on the window; the game window
 // implements it, tests give a recording fake.
@@ -116,6 +129,14 @@ class Settings : public QObject {
   nlohmann::json cosmetics_cache = nlohmann::json::object();
   QString server_address = OFFICIAL_SERVER;
   int server_port = OFFICIAL_PORT;
+  // Account tokens of the other servers, by "address:port"; the official
+  // server's is account_token. Never logged, never shown.
+  std::map<QString, QString> server_tokens;
+  static constexpr int MAX_SERVER_TOKENS = 32;
+  static constexpr int MAX_TOKEN_CHARS = 256;
+
+  // Run-time: the official server (built in unless the start options say).
+  OfficialServer official = OfficialServer::built_in();
 
   // The operations; see the notes on each for what saves and notifies.
   void set_volume(const QString& bus_name, double value);  // saves, notifies
@@ -136,6 +157,13 @@ class Settings : public QObject {
   QString key_label(const std::string& action) const;
   void set_profile(const QString& new_name, int new_avatar);  // saves, notifies
   bool uses_tls() const;
+  // "address:port" of the configured server.
+  QString server_key() const;
+  // The token to send to the configured server over this kind of stream:
+  // the official server's only over TLS, the others' only to themselves.
+  QString token_for_server(bool tls) const;
+  // Stores the token a server handed out (not saved here).
+  void store_server_token(bool tls, const QString& token);
   void set_server(const QString& address, int port);  // saves
   void save_settings();
   void load_settings();

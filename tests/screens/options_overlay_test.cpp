@@ -226,7 +226,10 @@ TEST_F(OptionsTest, AShortNameIsRefusedAndAValidOneReachesTheBadge) {
   EXPECT_EQ(Services::settings()->player_name, "Aldric");
   EXPECT_EQ(Services::settings()->avatar, 4);
   EXPECT_TRUE(settings_file().contains("name=\"Aldric\""));
-  EXPECT_EQ(tabs()->profile_status()->text(), "Vérification du pseudo auprès du serveur...");
+  // The save starts an attempt; no server listens here, so it is refused and
+  // the status says so.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tabs()->profile_status()->text().startsWith("Serveur injoignable"); }, 5000))
+      << tabs()->profile_status()->text().toStdString();
   EXPECT_EQ(tabs()->server_line()->text(), "Serveur 127.0.0.1 : Hors ligne");
   EXPECT_EQ(menu->profile_badge()->name_text(), "Aldric");
 }

@@ -16,12 +16,13 @@ namespace quorne::test {
 class TestAuthority {
  public:
   // Writes ca.pem, server.pem and server.key into `dir`; false on failure.
-  static bool make(const QString& dir) {
+  // expired: the server certificate's validity ended an hour ago.
+  static bool make(const QString& dir, bool expired = false) {
     EVP_PKEY* ca_key = EVP_RSA_gen(2048);
     EVP_PKEY* srv_key = EVP_RSA_gen(2048);
     if (!ca_key || !srv_key) return false;
     X509* ca = certificate(ca_key, ca_key, nullptr, "Quorne Test CA", true);
-    X509* srv = certificate(srv_key, ca_key, ca, "localhost", false);
+    X509* srv = certificate(srv_key, ca_key, ca, "localhost", false, expired);
     const bool ok = ca && srv && write_cert(dir + "/ca.pem", ca) && write_cert(dir + "/server.pem", srv) &&
                     write_key(dir + "/server.key", srv_key);
     X509_free(ca);
@@ -47,13 +48,14 @@ class TestAuthority {
     return true;
   }
 
-  static X509* certificate(EVP_PKEY* key, EVP_PKEY* signer, X509* issuer, const char* cn, bool is_ca) {
+  static X509* certificate(EVP_PKEY* key, EVP_PKEY* signer, X509* issuer, const char* cn, bool is_ca,
+                           bool expired = false) {
     X509* c = X509_new();
     X509_set_version(c, 2);
     static long serial = 1;
     ASN1_INTEGER_set(X509_get_serialNumber(c), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(c), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(c), 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(c), expired ? -48 * 3600 : -3600);
+    X509_gmtime_adj(X509_getm_notAfter(c), expired ? -3600 : 24 * 3600);
     X509_set_pubkey(c, key);
     name_entry(X509_get_subject_name(c), cn);
     X509_set_issuer_name(c, issuer ? X509_get_subject_name(issuer) : X509_get_subject_name(c));

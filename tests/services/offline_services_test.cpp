@@ -102,7 +102,8 @@ TEST_F(OfflineServices, LobbyCountsResultsLocallyAndQueuesTicketedOnes) {
   EXPECT_TRUE(lobby->result_queue.empty());  // no ticket: nothing to report
   lobby->report_ai_result(true, {{"ticket", "T1"}, {"difficulty", 2}, {"won", "ignored"}});
   ASSERT_EQ(lobby->result_queue.size(), 1u);
-  const json& msg = lobby->result_queue[0];
+  const json& msg = lobby->result_queue[0].message;
+  EXPECT_EQ(lobby->result_queue[0].server, Services::settings()->server_key());  // only for the server that gave the ticket
   EXPECT_EQ(msg["t"], "report_ai");
   EXPECT_EQ(msg["won"], true);  // the message's own fields win over the details
   EXPECT_EQ(msg["ticket"], "T1");

@@ -11,6 +11,7 @@
 #include "services/data_package.h"
 #include "services/lobby.h"
 #include "services/pause_menu.h"
+#include "services/net.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/time_scale.h"
@@ -22,7 +23,9 @@ namespace quorne {
 
 GameApp::GameApp(const Options& options) {
   DataPackage::register_package(options.package_path);
-  Services::start({options.flags, options.data_dir, options.update_public_key});
+  Services::start({options.flags, options.data_dir, options.update_public_key, options.official_address,
+                   options.official_port, options.official_tls_port, options.official_tls_name,
+                   options.extra_authority_pem});
   Settings* settings = Services::settings();
   std::printf("[Game] réglages : %s (%s)\n", settings->SAVE_PATH.toUtf8().constData(),
               settings->load_status().toUtf8().constData());
@@ -48,15 +51,27 @@ GameApp::GameApp(const Options& options) {
   _animation_clock->install();
   if (options.real_time) Services::time_scale()->start_ticking();
   settings->apply_all();
-  // Until the lobby client acts on "--auto-ai=" (once connected), the flag
-  // opens the battle against the computer at once, so that automated runs
-  // ("--auto-ai=2 --autoplay --quit-after-game") play a whole match.
-  if (settings->auto_ai >= 0) {
-    settings->set_difficulty(settings->auto_ai);
+  _wire_lobby();
+  // "--auto-ai=": the lobby opens the match at its first welcome, or at once
+  // when no first attempt is under way (no name) or when it fails, so that
+  // an automated offline run ("--auto-ai=2 --autoplay --quit-after-game")
+  // needs no server. The boot screen is skipped: its end would replace the
+  // match with the menu.
+  if (settings->auto_ai < 0) Navigator::open_boot();
+  else if (Services::lobby()->connecting()) Navigator::open_menu();
+  else Services::lobby()->run_auto_ai();
+}
+
+void GameApp::_wire_lobby() {
+  Lobby* lobby = Services::lobby();
+  QPointer<ScreenManager> screens = _window->screens();
+  lobby->set_screen_status([screens] {
+    return screens && screens->current() && screens->current()->is_game_running() ? QString("in_game") : QString();
+  });
+  QObject::connect(lobby, &Lobby::auto_ai_match, _window.get(), [](int) {
+    Services::net()->close();
     Navigator::open_battle(BattleConfig{});
-  } else {
-    Navigator::open_boot();
-  }
+  });
 }
 
 void GameApp::_wire_reward_layer() {

@@ -22,6 +22,13 @@ class GameApp {
     bool real_time = true;     // false in tests: the clock moves by advance()
     QString package_path;      // empty: quorne.rcc beside the library
     QByteArray update_public_key;  // tests only; empty: the built-in update key
+    // Tests only: a local server in the official one's place (empty address:
+    // the built-in one), its TLS name and one more trusted authority (PEM).
+    QString official_address;
+    int official_port = 0;
+    int official_tls_port = 0;
+    QString official_tls_name;
+    QByteArray extra_authority_pem;
   };
 
   explicit GameApp(const Options& options);
@@ -34,6 +41,7 @@ class GameApp {
   void _wire_reward_layer();
   void _wire_lobby_notices();
   void _wire_pause_menu();
+  void _wire_lobby();
 
   std::unique_ptr<GameWindow> _window;
   std::unique_ptr<AnimationClock> _animation_clock;

@@ -1,0 +1,303 @@
+// The lobby's message catalogue: one sender per client message, and the
+// dispatch of every server message with its defaults. Part of Lobby (its
+// connection and welcome are in lobby.cpp).
+#include <chrono>
+#include <cstdio>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/json_number.h"
+#include "core/json_read.h"
+#include "core/loc.h"
+#include "protocol/message_reader.h"
+#include "services/lobby.h"
+#include "services/services.h"
+#include "services/settings.h"
+#include "services/ui_theme.h"
+#include "services/updater.h"
+
+namespace quorne {
+
+using nlohmann::json;
+using protocol::MessageReader;
+
+namespace {
+
+// Trimmed, then cut to `max_chars` characters (code points, never inside
+// one); max_chars < 0: no limit.
+std::string trimmed(const QString& text, int max_chars = -1) {
+  QString t = text.trimmed();
+  if (max_chars >= 0) {
+    const QList<uint> points = t.toUcs4();
+    if (points.size() > max_chars) {
+      QList<uint> kept = points.mid(0, max_chars);
+      t = QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
+    }
+  }
+  return t.toStdString();
+}
+
+// The text items of a list, at most `max` of them.
+json card_ids(const json& cards, int max) {
+  json out = json::array();
+  if (!cards.is_array()) return out;
+  for (const json& c : cards) {
+    if (int(out.size()) >= max) break;
+    if (c.is_string()) out.push_back(c);
+  }
+  return out;
+}
+
+// An item id as the catalogue has it: text or an integer.
+json item_id(const json& id) {
+  if (id.is_string()) return id;
+  if (auto n = JsonRead::number(id)) return *n;
+  return "";
+}
+
+QString qtext(MessageReader& r, const char* key, const std::string& fallback = {}) {
+  return QString::fromStdString(r.text(key, fallback));
+}
+
+json list_or_empty(MessageReader& r, const char* key) {
+  const json* v = r.array(key);
+  return v ? *v : json::array();
+}
+
+}  // namespace
+
+// ---- client messages ---------------------------------------------------------------
+
+void Lobby::set_status(const QString& status) { send({{"t", "status"}, {"status", status.toStdString()}}); }
+void Lobby::set_lang(const QString& lang) { send({{"t", "set_lang"}, {"lang", lang.toStdString()}}); }
+void Lobby::request_leaderboard() { send({{"t", "leaderboard"}}); }
+void Lobby::request_friends() { send({{"t", "get_friends"}}); }
+void Lobby::add_friend(const QString& name) { send({{"t", "friend_request"}, {"name", trimmed(name)}}); }
+void Lobby::respond_friend(const QString& name, bool accept) {
+  send({{"t", "friend_respond"}, {"name", name.toStdString()}, {"accept", accept}});
+}
+void Lobby::remove_friend(const QString& name) { send({{"t", "friend_remove"}, {"name", name.toStdString()}}); }
+void Lobby::create_room(const QString& name) { send({{"t", "create_room"}, {"name", name.toStdString()}}); }
+void Lobby::watch_rooms(bool on) { send({{"t", "watch_rooms"}, {"on", on}}); }
+void Lobby::join_room(const QString& room_id) { send({{"t", "join_room"}, {"room", room_id.toStdString()}}); }
+void Lobby::leave_room() {
+  if (!room.empty()) send({{"t", "leave_room"}});
+}
+void Lobby::invite_friend(const QString& name) { send({{"t", "invite"}, {"name", name.toStdString()}}); }
+void Lobby::relay(const QString& kind, const json& args) {
+  send({{"t", "relay"}, {"kind", kind.toStdString()}, {"args", args.is_array() ? args : json::array()}});
+}
+
+QCoro::Task<json> Lobby::request_ticket(QString mode, int difficulty) {
+  if (!online) co_return json::object();
+  send({{"t", "match_start"}, {"mode", mode.toStdString()}, {"difficulty", mode == "pvp" ? 0 : difficulty}});
+  // Real milliseconds: the match's start waits at most this long.
+  auto answer = co_await qCoro(this, &Lobby::ticket_answered, std::chrono::milliseconds(TICKET_TIMEOUT_MS));
+  co_return answer ? *answer : json::object();
+}
+
+void Lobby::report_ai_result(bool won, const json& details) {
+  Settings* s = Services::settings();
+  (won ? s->local_ai_wins : s->local_ai_losses) += 1;
+  s->save_settings();
+  if (JsonRead::text(details, "ticket").empty()) return;
+  json msg = {{"t", "report_ai"}, {"won", won},
+              {"game_version", Services::updater()->current_version().toStdString()}};
+  for (const auto& [k, v] : details.items())
+    if (!msg.contains(k)) msg[k] = v;
+  if (online) send(msg);
+  else result_queue.push_back({s->server_key(), std::move(msg)});  // only for the server that gave the ticket
+}
+
+void Lobby::report_pvp_result(const QString& winner, const json& details) {
+  if (!online) return;  // a relayed result is lost while offline
+  json msg = {{"t", "report_pvp"}, {"winner", winner.toStdString()},
+              {"game_version", Services::updater()->current_version().toStdString()}};
+  if (details.is_object())
+    for (const auto& [k, v] : details.items())
+      if (!msg.contains(k)) msg[k] = v;
+  send(msg);
+}
+
+void Lobby::claim_pass(const json& level) {
+  json l = JsonRead::as_text(level) == "all" ? json("all") : json(JsonRead::number(level).value_or(0));
+  send({{"t", "claim_pass"}, {"level", l}});
+}
+void Lobby::buy(const QString& kind, const json& id) {
+  if (online) send({{"t", "shop_buy"}, {"kind", kind.toStdString()}, {"id", item_id(id)}});
+}
+void Lobby::equip(const QString& kind, const json& id) {
+  if (online) send({{"t", "equip"}, {"kind", kind.toStdString()}, {"id", item_id(id)}});
+}
+void Lobby::request_history(const QString& name, int limit) {
+  send({{"t", "history"}, {"name", name.toStdString()}, {"limit", limit}});
+}
+void Lobby::request_global_stats(const QString& mode) { send({{"t", "global_stats"}, {"mode", mode.toStdString()}}); }
+void Lobby::search_players(const QString& query) { send({{"t", "search_players"}, {"q", trimmed(query)}}); }
+void Lobby::request_player_profile(const QString& name) {
+  send({{"t", "player_profile"}, {"name", name.toStdString()}});
+}
+void Lobby::spectate(const QString& name) { send({{"t", "spectate"}, {"name", name.toStdString()}}); }
+void Lobby::spectate_stop() { send({{"t", "spectate_stop"}}); }
+void Lobby::live_start(const json& head) {
+  json h = head.is_object() ? head : json::object();
+  h.erase("actions");
+  send({{"t", "live_start"}, {"head", h}});
+}
+void Lobby::live_act(const json& encoded_action) { send({{"t", "live_act"}, {"a", encoded_action}}); }
+void Lobby::live_end() { send({{"t", "live_end"}}); }
+void Lobby::request_replay(int64_t id) { send({{"t", "replay"}, {"id", id}}); }
+void Lobby::send_dm(const QString& to, const QString& text) {
+  send({{"t", "dm"}, {"to", to.toStdString()}, {"text", trimmed(text, 300)}});
+}
+void Lobby::request_dm_history(const QString& with) { send({{"t", "dm_history"}, {"with", with.toStdString()}}); }
+void Lobby::send_suggestion(const json& cards, const QString& kind, const QString& text) {
+  send({{"t", "suggest"}, {"cards", card_ids(cards, 5)}, {"kind", kind.toStdString()}, {"text", trimmed(text, 600)}});
+}
+void Lobby::request_sugg_list(const QString& kind, const QString& query, const json& cards, bool open_only) {
+  send({{"t", "sugg_list"},
+        {"kind", kind.toStdString()},
+        {"q", trimmed(query, 60)},
+        {"cards", card_ids(cards, 40)},
+        {"open_only", open_only}});
+}
+void Lobby::request_sugg_thread(int64_t id) { send({{"t", "sugg_thread"}, {"id", id}}); }
+void Lobby::reply_sugg(int64_t id, const QString& text) {
+  send({{"t", "sugg_reply"}, {"id", id}, {"text", trimmed(text, 400)}});
+}
+void Lobby::lock_sugg(int64_t id) { send({{"t", "sugg_lock"}, {"id", id}}); }
+void Lobby::unlock_sugg(int64_t id) { send({{"t", "sugg_unlock"}, {"id", id}}); }
+void Lobby::close_sugg() {
+  if (online) send({{"t", "sugg_close"}});
+}
+
+// ---- server messages ---------------------------------------------------------------
+
+void Lobby::_dispatch(const json& msg) {
+  MessageReader r(msg);
+  const std::string t = r.type();
+  Settings* s = Services::settings();
+  const int current_gold = gold();
+  auto set_gold = [this](int g) {
+    if (!profile.is_object()) profile = json::object();
+    profile["gold"] = g;
+  };
+  if (t == "welcome") {
+    _on_welcome(msg);
+  } else if (t == "error") {
+    _on_error(msg);
+  } else if (t == "profile") {
+    if (const json* p = r.object("profile")) {
+      _take_profile(*p);
+      emit profile_changed();
+    }
+  } else if (t == "info") {
+    toast(qtext(r, "msg"));
+  } else if (t == "server_restart") {
+    _restarting = true;
+    std::printf("[Lobby] le serveur redémarre (mise à jour) : reconnexion automatique\n");
+    std::fflush(stdout);
+  } else if (t == "new_version") {
+    const QString v = qtext(r, "version");
+    if (!v.isEmpty()) pending_update = v;
+    emit new_version_offered(v);
+  } else if (t == "friends") {
+    friends = list_or_empty(r, "friends");
+    incoming = list_or_empty(r, "incoming");
+    outgoing = list_or_empty(r, "outgoing");
+    emit friends_changed();
+    if (s->auto_accept)
+      for (const json& name : incoming)
+        if (name.is_string()) respond_friend(QString::fromStdString(JsonRead::as_text(name)), true);
+  } else if (t == "dm") {
+    emit dm_received(msg);
+  } else if (t == "dm_history") {
+    emit dm_history_received(qtext(r, "with"), list_or_empty(r, "messages"));
+  } else if (t == "invite") {
+    emit invite_received(qtext(r, "from", "?"), r.integer("avatar", 1), qtext(r, "room"));
+  } else if (t == "rooms") {
+    emit rooms_received(list_or_empty(r, "rooms"));
+  } else if (t == "room") {
+    const json* rm = r.object("room");
+    room = rm ? *rm : json::object();
+    role = qtext(r, "role");
+    emit room_changed(room, role);
+    if (role == "host" && !_pending_invite.isEmpty()) {
+      invite_friend(_pending_invite);
+      _pending_invite.clear();
+    }
+  } else if (t == "room_closed") {
+    const QString text = qtext(r, "msg");
+    room = json::object();
+    role.clear();
+    emit room_closed(text);
+    toast(text.isEmpty() ? QString::fromStdString(Loc::t("Partie fermée.")) : text, UITheme::RED);
+  } else if (t == "peer_left") {
+    emit peer_left();
+  } else if (t == "relay") {
+    emit relay_received(qtext(r, "kind"), list_or_empty(r, "args"));
+  } else if (t == "match_ticket") {
+    const json* id = r.any("id");
+    std::string id_text;
+    if (id && id->is_string()) id_text = JsonRead::as_text(*id);
+    else if (id)
+      if (auto n = JsonRead::number(*id)) id_text = std::to_string(*n);
+    emit ticket_answered({{"id", id_text}, {"seed", r.int64("seed", 0)}, {"first", r.integer("first", 0, 0, 1)}});
+  } else if (t == "match_ticket_refused") {
+    emit ticket_answered(json::object());
+  } else if (t == "match_rejected") {
+    const std::string text = r.text("msg", Loc::t("Partie non validée par le serveur."));
+    toast(QString::fromStdString(text), UITheme::RED, 6.0);
+    if (s->autoplay) {
+      std::printf("[Lobby] PARTIE REFUSÉE : %s\n", text.c_str());
+      std::fflush(stdout);
+    }
+  } else if (t == "reward") {
+    set_gold(r.integer("gold", current_gold));
+    emit reward_received(msg);
+    emit gold_changed();
+  } else if (t == "pass_claimed") {
+    set_gold(r.integer("gold", current_gold));
+    emit pass_claimed(msg);
+    emit gold_changed();
+  } else if (t == "bought") {
+    set_gold(r.integer("gold", 0));
+    emit gold_changed();
+  } else if (t == "unlocked") {
+    const json items = list_or_empty(r, "items");
+    if (!items.empty()) emit cosmetics_unlocked(items);
+  } else if (t == "leaderboard") {
+    emit leaderboard_received(list_or_empty(r, "rows"));
+  } else if (t == "players_found") {
+    emit players_found(qtext(r, "q"), list_or_empty(r, "rows"));
+  } else if (t == "history") {
+    emit history_received(qtext(r, "name"), r.integer("total", 0, 0), list_or_empty(r, "rows"));
+  } else if (t == "player_profile") {
+    emit player_profile_received(msg);
+  } else if (t == "global_stats") {
+    emit global_stats_received(msg);
+  } else if (t == "replay") {
+    if (r.any("actions")) emit replay_received(msg);
+  } else if (t == "spectate") {
+    emit spectate_received(msg);
+  } else if (t == "spectate_act") {
+    if (const json* a = r.array("a")) {
+      emit spectate_action(*a);
+      emit spectate_update();
+    }
+  } else if (t == "spectate_end") {
+    emit spectate_ended();
+    emit spectate_update();
+  } else if (t == "spectators") {
+    spectators = r.integer("n", 0, 0);
+    emit spectators_changed(spectators);
+  } else if (t == "sugg_list") {
+    emit sugg_list_received(list_or_empty(r, "topics"));
+  } else if (t == "sugg_thread") {
+    const json* topic = r.object("topic");
+    emit sugg_thread_received(topic ? *topic : json::object(), r.boolean("created", false));
+  }
+  // Any other type: ignored.
+}
+
+}  // namespace quorne
