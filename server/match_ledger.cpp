@@ -38,7 +38,7 @@ std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner
     db.rollback();
     return std::nullopt;
   };
-  q.prepare("UPDATE tickets SET state = 'settled' WHERE id = ? AND state = 'open'");
+  q.prepare("UPDATE tickets SET state = 'settled' WHERE id = ? AND state IN ('open', 'played')");
   if (!exec(q, {t.id}) || q.numRowsAffected() != 1) return fail("ticket déjà réglé");
   q.prepare("INSERT INTO matches (ticket, mode, ts, player0, player1, winner, score, turns, reason, duration,"
             " difficulty) VALUES (?, 'ai', ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -83,7 +83,7 @@ std::optional<qint64> MatchLedger::record_pvp(const Ticket& t, int winner, int t
   QSqlDatabase& db = _db.db();
   if (!db.transaction()) return std::nullopt;
   QSqlQuery q(db);
-  q.prepare("UPDATE tickets SET state = 'settled' WHERE id = ? AND state = 'open'");
+  q.prepare("UPDATE tickets SET state = 'settled' WHERE id = ? AND state IN ('open', 'played')");
   if (!exec(q, {t.id}) || q.numRowsAffected() != 1) {
     db.rollback();
     return std::nullopt;
@@ -154,7 +154,7 @@ void MatchLedger::reject(const QString& ticket, qint64 account, const QString& r
   q.prepare("INSERT INTO rejections (ticket, account, reason, ts) VALUES (?, ?, ?, ?)");
   bool ok = exec(q, {ticket.left(64), account, reason.left(500), QDateTime::currentSecsSinceEpoch()});
   if (ok && spend_ticket) {
-    q.prepare("UPDATE tickets SET state = 'rejected' WHERE id = ? AND account = ? AND state = 'open'");
+    q.prepare("UPDATE tickets SET state = 'rejected' WHERE id = ? AND account = ? AND state IN ('open', 'played')");
     ok = exec(q, {ticket, account});
   }
   if (!ok || !db.commit()) {

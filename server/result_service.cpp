@@ -86,7 +86,7 @@ void ResultService::report_ai(Client& c, MessageReader& r) {
     return refuse(account, ticket_id, Loc::key("Partie non validée : ticket inconnu ou d'un autre joueur."),
                   "ticket inconnu ou étranger", false);
   }
-  if (t->state != "open" || _pending.contains(ticket_id)) {
+  if (!t->live() || _pending.contains(ticket_id)) {
     return refuse(account, ticket_id, Loc::key("Partie non validée : ticket déjà utilisé."), "ticket déjà utilisé",
                   false);
   }
@@ -110,6 +110,7 @@ void ResultService::report_ai(Client& c, MessageReader& r) {
   // The match lasted at most from the ticket to now, whatever it claims.
   const int duration = int(std::min<qint64>(claimed_duration, QDateTime::currentSecsSinceEpoch() - t->created));
   _pending.insert(ticket_id);
+  _tickets.mark_played(ticket_id);
   const Ticket ticket = *t;
   _verifier->run(job, version, [this, ticket, account, me, won, duration](const Verdict& v) {
     _pending.remove(ticket.id);
@@ -153,7 +154,7 @@ void ResultService::on_relay(const Room& room, const RelayEntry& e) {
     // The match starts at the "_start" whose seed and first player are the
     // room's ticket's; any other start is not a match that counts.
     std::optional<Ticket> t = _tickets.find(room.ticket);
-    const bool same = t && t->state == "open" && args.size() >= 2 &&
+    const bool same = t && t->live() && args.size() >= 2 &&
                       JsonRead::as_int64(args[0], -1) == t->seed && JsonRead::as_int64(args[1], -1) == t->first;
     if (!same || _live.count(t->id)) return;
     // Matches older than a ticket's life can no longer be reported.
@@ -162,6 +163,7 @@ void ResultService::on_relay(const Room& room, const RelayEntry& e) {
       old = stale ? _live.erase(old) : std::next(old);
     }
     LiveMatch& m = _live[t->id];
+    _tickets.mark_played(t->id);
     m.ticket = *t;
     m.started_ms = e.ms;
     _last_live[t->account] = t->id;

@@ -76,6 +76,13 @@ std::optional<Ticket> TicketStore::find(const QString& id) {
   return t;
 }
 
+void TicketStore::mark_played(const QString& id) {
+  QSqlQuery q(_db.db());
+  q.prepare("UPDATE tickets SET state = 'played' WHERE id = ? AND state = 'open'");
+  q.addBindValue(id);
+  if (!q.exec()) ServerLog::line("Db", "ticket non marqué : " + q.lastError().text());
+}
+
 bool TicketStore::expired(const Ticket& t) const {
   return QDateTime::currentSecsSinceEpoch() - t.created > _ttl_s;
 }

@@ -18,7 +18,10 @@ struct Ticket {
   qint64 seed = 0;
   int first = 0;
   qint64 created = 0;  // Unix seconds
-  QString state;       // "open", "replaced", "settled" or "rejected"
+  QString state;       // "open", "played" (reported, or a relayed match began on it), "replaced", "settled", "rejected"
+
+  // Still able to settle: a played ticket is no longer replaced by a new one.
+  bool live() const { return state == "open" || state == "played"; }
 };
 
 // Tickets in the database. Seeds are uniform in 0..2147483646 and ids are
@@ -33,6 +36,10 @@ class TicketStore {
                               const QString& room = {});
   std::optional<Ticket> find(const QString& id);
   bool expired(const Ticket& t) const;
+  // The match of this ticket was played (reported, or started on the relay):
+  // a new ticket of the mode no longer replaces it, so a player who starts
+  // the next match at once keeps the reward of this one.
+  void mark_played(const QString& id);
 
  private:
   Database& _db;
