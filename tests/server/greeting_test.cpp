@@ -75,7 +75,7 @@ TEST(LobbyGreeting, ASecondConnectionOnTheTokenReplacesTheFirst) {
 }
 
 TEST(LobbyGreeting, RefusalsOfTheGreetingAsATable) {
-  LobbyProcess lobby({{"min_version", "0.2.0"}});
+  LobbyProcess lobby(json{{"min_version", "0.2.0"}});
   ASSERT_TRUE(lobby.start());
   {
     WireClient owner;

@@ -100,7 +100,7 @@ TEST(LobbyOperations, UpdateFilesAreServedOnThePortAfterTheLobbys) {
 }
 
 TEST(LobbyOperations, StatsLineAndACleanShutdownThatTellsTheClients) {
-  LobbyProcess lobby({{"stats_interval_s", 1}});
+  LobbyProcess lobby(json{{"stats_interval_s", 1}});
   ASSERT_TRUE(lobby.start());
   WireClient c;
   ASSERT_TRUE(c.connect(lobby.port));

@@ -103,7 +103,7 @@ TEST(LobbyResults, HonestMatchesOnTheirTicketsAreRewardedOnce) {
 }
 
 TEST(LobbyResults, ForgedReportsAreRejectedWithoutGoldAndCounted) {
-  LobbyProcess lobby({{"min_match_s", 0}});
+  LobbyProcess lobby(json{{"min_match_s", 0}});
   ASSERT_TRUE(lobby.start());
   WireClient c, other;
   ASSERT_TRUE(c.connect(lobby.port));
@@ -242,7 +242,7 @@ TEST(LobbyResults, AFailingVerifierChildIsRetriedOnceThenTheReportRefused) {
 // A report of another game version is verified by that version's launcher
 // from the data folder.
 TEST(LobbyResults, AnotherVersionIsVerifiedByItsOwnLauncher) {
-  LobbyProcess lobby({{"min_match_s", 0}});
+  LobbyProcess lobby(json{{"min_match_s", 0}});
   write_script(lobby.data + "/verifiers/0.0.9/quorne", QByteArray("exec \"") + QUORNE_LAUNCHER_PATH + "\" \"$@\"");
   ASSERT_TRUE(lobby.start());
   WireClient c;

@@ -34,7 +34,7 @@ void meet(LobbyProcess& lobby, Pair& p, const std::string& guest_version = "0.1.
 
 TEST(LobbyRooms, TwoClientsMeetAndAThousandRelaysArriveInOrder) {
   // Sent as fast as the test can write: past the default burst of the relay.
-  LobbyProcess lobby({{"relay_burst", 5000}});
+  LobbyProcess lobby(json{{"relay_burst", 5000}});
   ASSERT_TRUE(lobby.start());
   Pair p;
   meet(lobby, p);

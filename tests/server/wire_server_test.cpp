@@ -62,7 +62,7 @@ TEST(LobbyWire, NothingButHelloIsServedBeforeTheGreeting) {
 }
 
 TEST(LobbyWire, AClientThatStopsMidLineOrNeverGreetsIsForgotten) {
-  LobbyProcess lobby({{"hello_timeout_s", 1}});
+  LobbyProcess lobby(json{{"hello_timeout_s", 1}});
   ASSERT_TRUE(lobby.start());
   {
     WireClient half;
@@ -79,7 +79,7 @@ TEST(LobbyWire, AClientThatStopsMidLineOrNeverGreetsIsForgotten) {
 }
 
 TEST(LobbyWire, ConnectionsPerAddressAreLimited) {
-  LobbyProcess lobby({{"max_per_address", 3}});
+  LobbyProcess lobby(json{{"max_per_address", 3}});
   ASSERT_TRUE(lobby.start());
   std::vector<std::unique_ptr<WireClient>> same;
   for (int i = 0; i < 4; ++i) {
@@ -95,7 +95,7 @@ TEST(LobbyWire, ConnectionsPerAddressAreLimited) {
 }
 
 TEST(LobbyWire, TooManyMessagesGetARateErrorNotASilentDrop) {
-  LobbyProcess lobby({{"other_burst", 5}, {"other_rate", 0.01}});
+  LobbyProcess lobby(json{{"other_burst", 5}, {"other_rate", 0.01}});
   ASSERT_TRUE(lobby.start());
   WireClient c;
   ASSERT_TRUE(c.connect(lobby.port));
@@ -113,7 +113,7 @@ TEST(LobbyWire, TooManyMessagesGetARateErrorNotASilentDrop) {
 }
 
 TEST(LobbyWire, AClientThatNeverReadsIsDroppedAndItsPeerTold) {
-  LobbyProcess lobby({{"output_limit_kb", 256}});
+  LobbyProcess lobby(json{{"output_limit_kb", 256}});
   ASSERT_TRUE(lobby.start());
   WireClient host, guest;
   ASSERT_TRUE(host.connect(lobby.port));
