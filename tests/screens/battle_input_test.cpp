@@ -196,10 +196,31 @@ TEST_F(BattleInputTest, TheDrawChoiceIsPickedWithKeyTwoAndTabPeeksAtTheBoard) {
   ASSERT_GE(options.size(), 2u);
   // The options fade in one after another (0.36 s for the third).
   BattleGame::step(400.0 / Services::time_scale()->scale());
-  d.move(d.centre(choice->card(2)));
-  EXPECT_TRUE(choice->tips()->isVisible());
-  EXPECT_LT(choice->tips()->pos().x(), d.centre(choice->card(2)).x()) << "the third option's tips go left";
-  d.shot("battle_draw_choice.png");
+  // Each option grows over 0.1 s when hovered, and its tips stand beside
+  // the row, over no other option.
+  const int n = choice->count();
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    d.move(d.centre(choice->card(i)));
+    EXPECT_TRUE(choice->tips()->isVisible());
+    BattleGame::step(50.0 / Services::time_scale()->scale());
+    EXPECT_GT(choice->card(i)->scale(), DrawChoiceOverlay::CARD_SCALE);
+    EXPECT_LT(choice->card(i)->scale(), DrawChoiceOverlay::HOVER_SCALE);
+    BattleGame::step(100.0 / Services::time_scale()->scale());
+    EXPECT_DOUBLE_EQ(choice->card(i)->scale(), DrawChoiceOverlay::HOVER_SCALE);
+    const QRectF tips = choice->tips()->mapRectToScene(choice->tips()->boundingRect());
+    for (int j = 0; j < n; ++j)
+      if (j != i)
+        EXPECT_FALSE(tips.intersects(choice->card(j)->mapRectToScene(QRectF(QPointF(0, 0), CardView::SIZE))))
+            << "over option " << j;
+    if (i == 2) d.shot("battle_draw_choice.png");
+  }
+  // The keys under the cards stay clear of the hand's cards behind the dim.
+  for (int i = 0; i < n; ++i)
+    for (CardView* card : d.screen->layout()->hand())
+      EXPECT_LE(d.screen->mapToScene(DrawChoiceOverlay::key_rect(i, n)).boundingRect().bottom(),
+                card->mapRectToScene(QRectF(0, 0, 160, 40)).top())
+          << i;
   d.move(QPointF(640, 60));
   EXPECT_FALSE(choice->tips()->isVisible());
   EXPECT_FALSE(choice->back_pulsing());

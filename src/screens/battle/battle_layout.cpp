@@ -1,5 +1,7 @@
 #include "screens/battle/battle_layout.h"
 
+#include "screens/battle/draw_choice_overlay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -338,9 +340,10 @@ QRectF BattleLayout::enemy_hand_rect(int i, int n) {
 }
 
 QRectF BattleLayout::option_rect(int i, int n) {
-  double w = CARD_SIZE.width() * 1.25, h = CARD_SIZE.height() * 1.25, gap = 56;
+  double w = CARD_SIZE.width() * DrawChoiceOverlay::CARD_SCALE, h = CARD_SIZE.height() * DrawChoiceOverlay::CARD_SCALE;
+  double gap = DrawChoiceOverlay::GAP;
   double total = n * w + (n - 1) * gap;
-  return {640 - total / 2 + i * (w + gap), 380 - h / 2, w, h};
+  return {640 - total / 2 + i * (w + gap), DrawChoiceOverlay::ROW_Y - h / 2, w, h};
 }
 
 QRectF BattleLayout::keep_rect() { return {420, 380, 200, 48}; }

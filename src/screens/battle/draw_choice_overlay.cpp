@@ -58,17 +58,28 @@ DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const 
     card->setPos(c - QPointF(CardView::SIZE.width() / 2, CardView::SIZE.height() / 2));
     connect(card, &CardView::pressed, this, [this, i] { emit option_pressed(i); });
     connect(card, &CardView::hovered, this, [this, card, i, n](CardView*, bool on) {
-      card->setScale(on ? HOVER_SCALE : CARD_SCALE);
+      // Grows (or shrinks back) over 0.1 s instead of snapping.
+      if (auto* old = card->findChild<QPropertyAnimation*>("hover_growth")) old->stop();
+      auto* grow = new QPropertyAnimation(card, "scale", card);
+      grow->setObjectName("hover_growth");
+      grow->setDuration(int(HOVER_S * 1000));
+      grow->setEndValue(on ? HOVER_SCALE : CARD_SCALE);
+      grow->setEasingCurve(QEasingCurve::OutQuad);
+      grow->start(QAbstractAnimation::DeleteWhenStopped);
       if (!on) {
         _tips->hide_tips();
         return;
       }
       Services::audio()->play_sfx("click", 0.2, -16);
       _tips->show_card(card->card_id());
-      // Right of the first two options, left of the third.
-      const QRectF r = card->mapRectToParent(card->boundingRect());
-      const QSizeF screen = i < 2 || n < 3 ? QSizeF(1280, 720) : QSizeF(r.right() + 1, 720);
-      _tips->place_beside(r, screen);
+      // Beside the whole row, never over another option: left of it for the
+      // first option, right of it for the others.
+      const QPointF first = option_center(0, n), last = option_center(n - 1, n);
+      const QSizeF big = CardView::SIZE * HOVER_SCALE;
+      const QRectF row(first.x() - big.width() / 2, ROW_Y - big.height() / 2,
+                       last.x() - first.x() + big.width(), big.height());
+      const QSizeF screen = i > 0 || n < 2 ? QSizeF(1280, 720) : QSizeF(row.right() + 1, 720);
+      _tips->place_beside(row, screen);
     });
     // One after another: 0.2 s each, starting 0.08 s apart.
     card->setOpacity(0);
@@ -134,17 +145,20 @@ void DrawChoiceOverlay::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 
 void DrawChoiceOverlay::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->fillRect(boundingRect(), QColor(0, 0, 0, 184));
-  UITheme::paint_text(p, QRectF(0, 120, 1280, 60), loc("Choisissez une carte"), UITheme::font_bold(40),
+  UITheme::paint_text(p, QRectF(0, 108, 1280, 60), loc("Choisissez une carte"), UITheme::font_bold(40),
                       UITheme::GOLD, 4, Qt::black, Qt::AlignCenter);
-  UITheme::paint_text(p, QRectF(0, 176, 1280, 32), loc("Les autres retournent au fond de votre deck."),
+  UITheme::paint_text(p, QRectF(0, 162, 1280, 32), loc("Les autres retournent au fond de votre deck."),
                       UITheme::font(20), UITheme::LIGHT_TEXT, 2, Qt::black, Qt::AlignCenter);
   const int n = count();
-  for (int i = 0; i < n; ++i) {
-    const QPointF c = option_center(i, n);
-    const double below = c.y() + CardView::SIZE.height() * CARD_SCALE / 2 + 14;
-    UITheme::paint_text(p, QRectF(c.x() - 40, below, 80, 32), QString("[%1]").arg(i + 1), UITheme::font_bold(24),
-                        UITheme::GOLD, 3, Qt::black, Qt::AlignCenter);
-  }
+  for (int i = 0; i < n; ++i)
+    UITheme::paint_text(p, key_rect(i, n), QString("[%1]").arg(i + 1), UITheme::font_bold(24), UITheme::GOLD, 3,
+                        Qt::black, Qt::AlignCenter);
+}
+
+QRectF DrawChoiceOverlay::key_rect(int i, int n) {
+  const QPointF c = option_center(i, n);
+  const double below = c.y() + CardView::SIZE.height() * CARD_SCALE / 2 + 2;
+  return {c.x() - 40, below, 80, 26};
 }
 
 }  // namespace quorne

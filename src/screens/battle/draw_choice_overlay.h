@@ -23,8 +23,13 @@ class DrawChoiceOverlay : public QGraphicsObject {
   static constexpr int Z = 70;
   static constexpr double CARD_SCALE = 1.25;
   static constexpr double HOVER_SCALE = 1.35;
+  // Where the key "[i]" of option i of n is drawn, under its card.
+  static QRectF key_rect(int i, int n);
   static constexpr double GAP = 56;
-  static constexpr double ROW_Y = 380;  // centre of the row
+  // Centre of the row: high enough that the keys under the cards clear the
+  // hand's card names behind the dim.
+  static constexpr double ROW_Y = 350;
+  static constexpr double HOVER_S = 0.1;  // the growth on hover
 
   // options: card ids; playable: per option, its cost fits the seat's
   // maximum energy.
