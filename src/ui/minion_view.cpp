@@ -82,7 +82,9 @@ MinionView::MinionView(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   _sparks = new Particles(spark_config(), this);
   _sparks->setVisible(false);
   _sleep = new SleepIcon(this);
-  _sleep->setPos(60, -16);
+  // Right of the taunt shield (which spans x 34 to 66), reaching into the
+  // gap to the next minion: over the shield it hid half of it.
+  _sleep->setPos(SLEEP_AT);
   _sleep->setVisible(false);
   _tint = new TintEffect(PULSE_R, PULSE_G, PULSE_B, this);
   _tint->setEnabled(false);
@@ -133,6 +135,8 @@ void MinionView::add_hp(int delta) {
 }
 
 bool MinionView::sleep_shown() const { return _sleep->isVisible(); }
+
+QRectF MinionView::taunt_icon_rect() { return around(TAUNT_AT, ICON_SIDE); }
 
 bool MinionView::sparks_on() const { return _sparks->isVisible() && _sparks->emitting(); }
 

@@ -82,6 +82,9 @@ class MinionView : public QGraphicsWidget {
   QColor health_color() const { return _health_color; }
   bool taunt_shown() const { return _taunt; }
   bool sleep_shown() const;
+  // Where the taunt shield is drawn, in the widget's coordinates.
+  static QRectF taunt_icon_rect();
+  static constexpr QPointF SLEEP_AT{68, -20};
   bool shield_shown() const { return _shield_on; }
   bool shield_drawn() const { return _overlay; }
   bool sparks_on() const;

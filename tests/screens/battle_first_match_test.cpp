@@ -11,6 +11,8 @@
 #include "screens/battle/floating_text.h"
 #include "services/audio.h"
 #include "ui/keyword_tips.h"
+#include "ui/minion_view.h"
+#include "ui/sleep_icon.h"
 #include "ui/outlined_label.h"
 
 namespace quorne {
@@ -100,6 +102,19 @@ TEST_F(BattleFirstMatchTurn, ThePlayZoneWordsStayInsideTheEnchantZone) {
     l->set_dragged(nullptr);
     l->hide_drag_zones();
   }
+}
+
+// A taunt minion just played sleeps: its "Zzz" stands clear of the shield.
+TEST_F(BattleFirstMatchTurn, TheSleepSignStandsClearOfTheTauntShield) {
+  d.set_hand({"gardien"});
+  d.drag(d.centre(d.hand_view(d.me().hand[0].uid)), QPointF(640, 380));
+  d.settle();
+  ASSERT_FALSE(d.me().board.empty());
+  MinionView* view = d.screen->layout()->minion(d.me().board.back().uid);
+  ASSERT_TRUE(view->sleep_shown());
+  const QRectF shield = view->mapRectToScene(MinionView::taunt_icon_rect());
+  SleepIcon* zzz = view->sleep_icon();
+  EXPECT_FALSE(zzz->mapRectToScene(zzz->boundingRect()).intersects(shield));
 }
 
 // The end of a match: the tips go, the battle music fades out over 0.4 s
