@@ -168,11 +168,12 @@ void BattleController::_opening_chat() {
     case BattleMode::Replay: {
       _view->system_chat(
           qstr(Loc::tf("Replay : %s contre %s.", {utf8(display_name(0)), utf8(display_name(1))})));
-      const std::string game = JsonRead::text(_snap.replay, "game");
-      if (!game.empty() && game != utf8(Services::updater()->current_version()))
+      // A version text is short; an outside one is cut before it is shown.
+      const QString game = QString::fromStdString(JsonRead::text(_snap.replay, "game")).left(MAX_VERSION_CHARS);
+      if (!game.isEmpty() && game != Services::updater()->current_version())
         _view->system_chat(qstr(Loc::tf("Partie jouée en version %s : si des cartes ont changé depuis, le "
                                         "replay peut différer légèrement.",
-                                        {game})));
+                                        {utf8(game)})));
       break;
     }
     case BattleMode::Ai:

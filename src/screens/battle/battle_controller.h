@@ -53,6 +53,8 @@ class BattleController : public QObject {
                                               Loc::key("Inferno")};
   static constexpr double START_BANNER = 1.2;
   static constexpr int64_t MAX_LOCAL_SEED = 2147483646;
+  // The longest game version a replay's "game" shows in the chat.
+  static constexpr int MAX_VERSION_CHARS = 32;
 
   // The seed and first seat of a server ticket; nothing when the record is
   // not a usable ticket ("first" not 0 or 1, "seed" not a whole number

@@ -6,6 +6,7 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
+#include <QTextDocument>
 #include <QBrush>
 #include <QVariantAnimation>
 
@@ -115,8 +116,10 @@ void BattleScreen::place_first_token(int first) {
   _first_token = token;
   token->setToolTip(first == _controller->me() && !_controller->is_replay()
                         ? QString::fromStdString(Loc::t("Vous avez commencé la partie (la pièce vous a désigné)."))
-                        : QString::fromStdString(Loc::tf("%s a commencé la partie (la pièce l'a désigné).",
-                                                         {_controller->display_name(first).toStdString()})));
+                        // A name may look like HTML: the tooltip shows it as text.
+                        : Qt::convertFromPlainText(QString::fromStdString(
+                              Loc::tf("%s a commencé la partie (la pièce l'a désigné).",
+                                      {_controller->display_name(first).toStdString()}))));
 }
 
 void BattleScreen::match_set_up() {
@@ -218,6 +221,8 @@ void BattleScreen::show_game_over(int winner) {
     const char* result = draw ? "égalité" : won ? "victoire" : "défaite";
     std::printf("[%s] FIN DE PARTIE : %s | tours %d | PV %d / %d\n", me.constData(), result, c->gs.turn_number,
                 c->gs.me(0).hero.health, c->gs.me(1).hero.health);
+    // The final state's fingerprint: a watcher of the same match prints the same one.
+    std::printf("[Battle] empreinte %016llx\n", static_cast<unsigned long long>(c->gs.digest()));
     std::fflush(stdout);
     spawn(_quit_later(), this, "Battle", [] { QCoreApplication::quit(); });
   }

@@ -21,9 +21,44 @@ QString hero_name(int seat) {
 
 // Entry `seat` of a replay's list, or nothing.
 const json* entry(const json& replay, const char* key, int seat) {
-  auto list = replay.find(key);
-  if (list == replay.end() || !list->is_array() || int(list->size()) <= seat) return nullptr;
+  const json* list = JsonRead::array(replay, key);
+  if (!list || int(list->size()) <= seat) return nullptr;
   return &(*list)[size_t(seat)];
+}
+
+// A replay's name for a seat: text only, line breaks and other controls made
+// spaces, cut to MAX_REPLAY_NAME_CHARS; the hero's name when nothing is left.
+// Markup stays as typed: every place that shows a name shows it as text.
+QString replay_name(const json* n, int seat) {
+  QString name = n ? QString::fromStdString(JsonRead::as_text(*n)) : QString();
+  if (name.size() > 4 * BattleSnapshot::MAX_REPLAY_NAME_CHARS) name.truncate(4 * BattleSnapshot::MAX_REPLAY_NAME_CHARS);
+  for (QChar& c : name)
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+      c = ' ';
+  name = name.simplified();
+  QString out;
+  int chars = 0;
+  for (qsizetype i = 0; i < name.size() && chars < BattleSnapshot::MAX_REPLAY_NAME_CHARS; ++i, ++chars) {
+    out += name[i];
+    if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) out += name[++i];
+  }
+  return out.isEmpty() ? hero_name(seat) : out;
+}
+
+// The replay data as the battle keeps it: the outside object with its
+// action list cut to MAX_REPLAY_ACTIONS entries (no match is longer), so a
+// huge list costs neither a copy nor hours of skipped entries.
+json bounded_replay(const json& replay) {
+  if (!replay.is_object()) return json::object();
+  json out = json::object();
+  for (auto it = replay.begin(); it != replay.end(); ++it) {
+    if (it.key() != "actions") out[it.key()] = it.value();
+  }
+  if (const json* actions = JsonRead::array(replay, "actions")) {
+    const size_t n = std::min(actions->size(), size_t(BattleSnapshot::MAX_REPLAY_ACTIONS));
+    out["actions"] = json(actions->begin(), actions->begin() + std::ptrdiff_t(n));
+  }
+  return out;
 }
 
 }  // namespace
@@ -48,7 +83,7 @@ BattleSnapshot BattleSnapshot::read(const BattleConfig& config) {
   s.peer_known = net->remote_peer_id != 0;
   s.match_seed = net->match_seed;
   s.match_first = net->match_first;
-  if (s.mode == BattleMode::Replay && net->replay.is_object()) s.replay = net->replay;
+  if (s.mode == BattleMode::Replay) s.replay = bounded_replay(net->replay);
   s.live = s.mode == BattleMode::Replay && JsonRead::boolean(s.replay, "live", false);
 
   const bool named = !settings->player_name.trimmed().isEmpty();
@@ -56,10 +91,10 @@ BattleSnapshot BattleSnapshot::read(const BattleConfig& config) {
     QString& name = s.names[size_t(seat)];
     name = hero_name(seat);
     if (s.mode == BattleMode::Replay) {
-      const json* n = entry(s.replay, "names", seat);
-      if (n && n->is_string()) name = QString::fromStdString(JsonRead::as_text(*n));
+      name = replay_name(entry(s.replay, "names", seat), seat);
+      // An avatar number the game does not have is none.
       const json* a = entry(s.replay, "avatars", seat);
-      s.portraits[size_t(seat)] = a ? std::max(0, JsonNumber::to_int(*a).value_or(0)) : 0;
+      s.portraits[size_t(seat)] = a ? JsonRead::as_int(*a, 0, 0, AVATAR_COUNT) : 0;
       continue;  // a replay shows the default looks
     }
     const bool mine = seat == s.me;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include "core/match_check.h"
 #include "screens/battle/battle_config.h"
 
 namespace quorne {
@@ -41,6 +42,12 @@ struct BattleSnapshot {
   std::array<nlohmann::json, 2> looks = {nlohmann::json::object(), nlohmann::json::object()};
   // Avatar numbers; 0 for none (the catalogue hero's portrait).
   std::array<int, 2> portraits = {0, 0};
+
+  // Bounds on a replay's outside data: the longest name kept (a computer's
+  // "IA <level>" fits) and the most actions played, twice the longest match
+  // against the computer the verifier accepts.
+  static constexpr int MAX_REPLAY_NAME_CHARS = 32;
+  static constexpr int MAX_REPLAY_ACTIONS = 2 * MAX_ACTIONS;
 
   static BattleMode mode_of(const QString& text);
   // From Net, Settings and Lobby as they are now.
