@@ -30,6 +30,7 @@
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/spawn.h"
+#include "ui/welcome_panel.h"
 #include "services/time_scale.h"
 #include "services/ui_theme.h"
 #include "services/updater.h"
@@ -73,9 +74,17 @@ MainMenu::MainMenu(QGraphicsItem* parent) : Screen("main_menu", parent) {
   connect(lobby, &Lobby::unread_changed, this, &MainMenu::_refresh_friends);
   _refresh_friends();
   lobby->set_status(lobby->room.is_object() && !lobby->room.empty() ? "lobby" : "online");
-  // The first run's welcome and the lobby's notices come with their own
-  // work: a player without a name goes straight on to the menu.
   _buttons[0]->setFocus();
+  // A player without a name: the welcome on a first run, else a notice
+  // that points to the options (once per run).
+  Settings* s = Services::settings();
+  if (s->player_name.trimmed().isEmpty()) {
+    const bool welcome = !s->welcome_done && !s->autoplay;
+    if (welcome || !s->name_notice_shown) {
+      s->name_notice_shown = s->name_notice_shown || !welcome;
+      spawn(_first_run_later(welcome), this, "Menu");
+    }
+  }
   _cache_interface(this);
 }
 
@@ -234,6 +243,18 @@ void MainMenu::_build_patch_notes() {
   settings->save_settings();
   // A first run only records the version; after an update the notes open.
   if (updated_since && !settings->autoplay) spawn(_open_patch_panel_later(), this, "Menu");
+}
+
+QCoro::Task<> MainMenu::_first_run_later(bool welcome) {
+  QPointer<MainMenu> self(this);
+  co_await ScaledWait::seconds(welcome ? WELCOME_DELAY : NAME_NOTICE_DELAY);
+  if (!self || !isVisible() || !Services::screens() || Services::screens()->current() != this) co_return;
+  if (welcome) {
+    (new WelcomePanel())->open();
+  } else {
+    Services::lobby()->toast(loc("Bienvenue ! Choisissez votre pseudo et votre avatar dans Paramètres > Profil."),
+                             UITheme::GOLD, 6.0);
+  }
 }
 
 QCoro::Task<> MainMenu::_open_patch_panel_later() {

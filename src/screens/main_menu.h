@@ -32,6 +32,9 @@ class MainMenu : public Screen {
   static constexpr double FLOAT_DISTANCE = 8.0;
   static constexpr int FLOAT_MS = 1600;  // each way
   static constexpr double PATCH_PANEL_DELAY = 0.5;
+  static constexpr double NAME_NOTICE_DELAY = 0.6;
+  // The welcome opens once the menu is the current screen (after its fade in).
+  static constexpr double WELCOME_DELAY = 0.3;
   static constexpr double BUTTON_WIDTH = 320.0;
   // The main buttons, in order.
   static constexpr const char* BUTTONS[] = {
@@ -73,6 +76,7 @@ class MainMenu : public Screen {
   void _build_buttons();
   void _build_corner();
   void _build_patch_notes();
+  QCoro::Task<> _first_run_later(bool welcome);
   void _refresh_friends();
   void _show_levels(bool shown);
   void _open_rules();

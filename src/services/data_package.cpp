@@ -16,6 +16,7 @@ namespace quorne {
 
 namespace {
 bool g_registered = false;
+QString g_file;  // the registered bundle, for unregister_package
 }
 
 QString DataPackage::library_dir() {
@@ -33,6 +34,7 @@ bool DataPackage::register_package(const QString& path) {
   Cosmetics::set_file_reader(&DataPackage::read);
   if (!g_registered) {
     g_registered = QResource::registerResource(file);
+    if (g_registered) g_file = file;
     if (!g_registered) {
       std::printf("[Data] paquet de données introuvable : %s\n", file.toUtf8().constData());
       std::fflush(stdout);
@@ -43,6 +45,15 @@ bool DataPackage::register_package(const QString& path) {
 }
 
 bool DataPackage::registered() { return g_registered; }
+
+void DataPackage::unregister_package() {
+  if (!g_registered) return;
+  // Qt keeps a registered bundle until it is unregistered; at exit nothing
+  // else frees it, and LeakSanitizer reports it.
+  QResource::unregisterResource(g_file);
+  g_registered = false;
+  g_file.clear();
+}
 
 std::optional<std::string> DataPackage::read(const std::string& path) {
   QFile f(":/" + QString::fromStdString(path));

@@ -19,6 +19,9 @@ class DataPackage {
   // the core's readers (translations, cosmetics) a reader of it.
   static bool register_package(const QString& path = {});
   static bool registered();
+  // Releases the bundle; the game's entry calls it once everything that
+  // reads it is gone.
+  static void unregister_package();
   // The text of a file of the package by its relative path
   // ("data/i18n/en.json"), or nothing.
   static std::optional<std::string> read(const std::string& path);

@@ -99,6 +99,8 @@ class Settings : public QObject {
   bool auto_rematch = false;
   int watch_replay = 0;
   QString spectate_name;
+  // The menu's notice that asks for a name was shown (once per run).
+  bool name_notice_shown = false;
   const CommandLine& flags() const { return _flags; }
   bool verifier_mode() const { return _flags.verifier; }
   QString SAVE_PATH;

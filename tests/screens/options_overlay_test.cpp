@@ -457,10 +457,11 @@ TEST_F(OptionsMatchTest, EnglishInAMatchShowsTheNoticeAndTheBoardKeepsItsTexts) 
   advance(100);
   EXPECT_EQ(screen<BattleScreen>(), battle) << "the match is not rebuilt";
   EXPECT_EQ(battle->input()->end_turn_button()->text(), end_turn);
+  // The last toast (the menu may have shown its own notice before).
   const std::vector<Toast*> toasts = Services::lobby()->notices->toasts();
-  ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_EQ(toasts[0]->text(), "The language will be applied at the end of the match.");
-  EXPECT_EQ(toasts[0]->color(), UITheme::GOLD);
+  ASSERT_FALSE(toasts.empty());
+  EXPECT_EQ(toasts.back()->text(), "The language will be applied at the end of the match.");
+  EXPECT_EQ(toasts.back()->color(), UITheme::GOLD);
   EXPECT_EQ(pause()->overlay()->title_text(), "PAUSE");
   EXPECT_EQ(pause()->overlay()->resume_button()->text(), "Resume");
   key(Qt::Key_Escape);
@@ -492,6 +493,11 @@ TEST_F(OptionsTest, ToastsArePlainTextStackedBelowTheOptions) {
   EXPECT_LT(notices->parentItem()->zValue(), overlay()->parentItem()->zValue());
   EXPECT_GT(notices->parentItem()->zValue(), Services::overlays()->layer(Layers::MODAL)->zValue());
   EXPECT_EQ(notices->toast(""), nullptr) << "an empty text shows nothing";
+  // The menu's own notice (no name yet) goes first, so the column is empty.
+  advance(800);
+  for (Toast* t : notices->toasts()) t->expire();
+  advance(500);
+  ASSERT_TRUE(notices->toasts().empty());
   struct Row {
     QString text;
     QColor color;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QFile>
 #include <QGraphicsItem>
 #include <QHttpServer>
 #include <QHttpServerResponder>
@@ -55,6 +56,12 @@ class GameFixture : public ::testing::Test {
     flags.prepend("--server=127.0.0.1");
     flags.prepend("--");
     flags.prepend("quorne");
+    // Screens are tested past the first run's welcome unless a test asks.
+    const QString cfg = data.path() + "/settings.cfg";
+    if (!first_run && !QFile::exists(cfg)) {
+      QFile f(cfg);
+      if (f.open(QIODevice::WriteOnly)) f.write("[game]\nwelcome_done=true\n");
+    }
     GameApp::Options o;
     o.flags = CommandLine::parse(flags);
     o.data_dir = data.path();
@@ -118,6 +125,7 @@ class GameFixture : public ::testing::Test {
   quint16 port = 0;
   QByteArray manifest;
   bool unreachable = false;
+  bool first_run = false;  // true: no settings file, so the welcome opens
   int requests = 0;
   std::unique_ptr<GameApp> app;
 };

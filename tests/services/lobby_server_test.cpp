@@ -1,6 +1,7 @@
 // The lobby client against the real quorne-lobby (plain and TLS) and against
 // scripted TLS servers with a test authority: who is greeted, who refused,
 // and which token goes where.
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include "lobby_test_support.h"
@@ -21,8 +22,11 @@ class LobbyRealServer : public LobbyTest {
 
 TEST_F(LobbyRealServer, WelcomesAndKeepsTheTokenForThisServerOnly) {
   ASSERT_NO_FATAL_FAILURE(start_plain());
+  QElapsedTimer t;
+  t.start();
   connect_as("Alice");
   ASSERT_TRUE(wait([&] { return lobby()->online; }, 10000)) << lobby()->last_error.toStdString();
+  std::printf("[Test] TCP : tentative -> welcome en %lld ms\n", (long long)t.elapsed());
   EXPECT_EQ(JsonRead::text(lobby()->profile, "name"), "Alice");
   EXPECT_FALSE(settings()->token_for_server(false).isEmpty());
   EXPECT_TRUE(settings()->account_token.isEmpty());  // the official server's slot
@@ -124,8 +128,11 @@ TEST_F(LobbyTls, TheOfficialPathGreetsOverTlsAndKeepsTheOfficialToken) {
   ASSERT_TRUE(server.start()) << server.log().toStdString();
   start_official(server.port, server.port + 2, "localhost", true);
   EXPECT_TRUE(settings()->uses_tls());
+  QElapsedTimer t;
+  t.start();
   connect_as("Alice");
   ASSERT_TRUE(wait([&] { return lobby()->online; }, 10000)) << lobby()->last_error.toStdString();
+  std::printf("[Test] TLS : tentative -> welcome en %lld ms\n", (long long)t.elapsed());
   EXPECT_TRUE(lobby()->connection()->uses_tls());
   EXPECT_FALSE(settings()->account_token.isEmpty());
   EXPECT_TRUE(settings()->server_tokens.empty());

@@ -5,6 +5,7 @@
 
 #include "app/game/game_app.h"
 #include "services/command_line.h"
+#include "services/data_package.h"
 
 extern "C" __attribute__((visibility("default"))) int quorne_game_main(int argc, char** argv) {
   quorne::CommandLine flags = quorne::CommandLine::parse(argc, argv);
@@ -21,5 +22,6 @@ extern "C" __attribute__((visibility("default"))) int quorne_game_main(int argc,
     game.show();
     code = QApplication::exec();
   }
+  quorne::DataPackage::unregister_package();
   return code;
 }
