@@ -11,8 +11,13 @@ foreach(folder services screens ui fx app assets e2e)
     target_compile_definitions(${name} PRIVATE
         QUORNE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORNE_BINARY_DIR="${CMAKE_BINARY_DIR}")
     quorne_qt_target(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # The end-to-end tests run the whole game, in this process or as one of
+    # their own: they share the game-process lock with tests/process.
+    if(folder STREQUAL "e2e")
+      list(APPEND props RESOURCE_LOCK game_process LABELS process)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
   endif()
 endforeach()
 # The update check's tests, and the boot screen's, serve their manifests from

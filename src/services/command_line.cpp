@@ -1,5 +1,6 @@
 #include "services/command_line.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace quorne {
@@ -37,6 +38,16 @@ const ValueFlag VALUE_FLAGS[] = {
     {"--job=", [](CommandLine& c, const QString& a) { c.job = a.mid(a.indexOf('=') + 1); }},
     {"--auto-host=", [](CommandLine& c, const QString& a) { c.auto_host = flag_value(a); }},
     {"--auto-ai=", [](CommandLine& c, const QString& a) { c.auto_ai = CommandLine::lenient_int(flag_value(a)); }},
+    {"--seed=", [](CommandLine& c, const QString& a) { c.seed = std::max(-1, CommandLine::lenient_int(flag_value(a))); }},
+    {"--first=", [](CommandLine& c, const QString& a) {
+       const int f = CommandLine::lenient_int(flag_value(a));
+       c.first = f == 0 || f == 1 ? f : -1;
+     }},
+    {"--clock-rate=", [](CommandLine& c, const QString& a) {
+       bool ok = false;
+       const double rate = flag_value(a).toDouble(&ok);
+       c.clock_rate = ok && rate >= 1.0 && rate <= CommandLine::MAX_CLOCK_RATE ? rate : 1.0;
+     }},
     {"--watch-replay=", [](CommandLine& c, const QString& a) { c.watch_replay = CommandLine::lenient_int(flag_value(a)); }},
     {"--spectate=", [](CommandLine& c, const QString& a) { c.spectate = flag_value(a); }},
     {"--fake-version=", [](CommandLine& c, const QString& a) { c.fake_version_given = true; c.fake_version = flag_value(a); }},

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,10 @@ class CommandLine {
   QString fake_version;
   bool auto_update = false;
   bool from_update = false;
+  // The match that "--auto-ai=" opens: its seed and first seat (-1: drawn
+  // as usual), so that automated runs can replay the same match.
+  int64_t seed = -1;
+  int first = -1;
 
   // Runtime options: "--headless" runs on the offscreen platform;
   // "--resolution WxH" (or "--resolution=WxH") fixes the window size, and
@@ -57,6 +63,10 @@ class CommandLine {
   // Hidden: "--no-fx" turns the drawing of the 3D effects off (tests, slow
   // machines); every wait of the effects stays the same.
   bool no_fx = false;
+  // "--clock-rate=N": with "--headless" only, the game clock runs N times
+  // faster than real time (1 to MAX_CLOCK_RATE; anything else reads as 1).
+  static constexpr double MAX_CLOCK_RATE = 1000.0;
+  double clock_rate = 1.0;
   bool resolution_given = false;
   QSize resolution;
 

@@ -71,6 +71,10 @@ void TimeScale::advance(double real_ms) {
   emit ticked(real_ms);
 }
 
+void TimeScale::set_clock_rate(double rate) {
+  _clock_rate = std::isfinite(rate) && rate >= 1.0 ? rate : 1.0;
+}
+
 void TimeScale::start_ticking() {
   _real.start();
   _last_real_ms = 0;
@@ -83,7 +87,7 @@ void TimeScale::_on_tick() {
   int64_t now = _real.elapsed();
   double delta = static_cast<double>(now - _last_real_ms);
   _last_real_ms = now;
-  advance(delta);
+  advance_wall(delta);
 }
 
 uint64_t TimeScale::add_waiter(double deadline, bool pausable, std::function<void()> resume) {

@@ -40,6 +40,12 @@ class TimeScale : public QObject {
   void set_replay_speed(double v);
   void set_paused(bool paused);
 
+  // Real time counts this many times over (1 by default): "--clock-rate"
+  // for headless runs, so that a whole match plays in a few seconds with
+  // the same waits in the same order. Values below 1 or not finite read as 1.
+  double clock_rate() const { return _clock_rate; }
+  void set_clock_rate(double rate);
+
   // Scaled seconds since the clock was made; the pausable one stops while
   // the game is paused.
   double game_seconds() const { return _game_s; }
@@ -49,6 +55,8 @@ class TimeScale : public QObject {
   // Moves the clock by real_ms of real time and resumes every wait that
   // became due, in the order of their deadlines.
   void advance(double real_ms);
+  // The frame ticker's step: real_ms of the wall clock, times the clock rate.
+  void advance_wall(double real_ms) { advance(real_ms * _clock_rate); }
 
   // Real-time driving in the game: a timer each frame measures the real
   // time elapsed since the previous one.
@@ -82,6 +90,7 @@ class TimeScale : public QObject {
   bool _speed_up = false;
   double _replay_speed = 1.0;
   double _scale = 1.0;
+  double _clock_rate = 1.0;
   bool _paused = false;
   double _game_s = 0.0;
   double _pausable_s = 0.0;

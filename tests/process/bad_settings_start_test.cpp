@@ -10,8 +10,10 @@ namespace quorne {
 namespace {
 
 // A closed loopback port: the update check and the lobby fail at once, so
-// the start goes on offline and no traffic leaves the machine.
-const std::vector<std::string> OFFLINE_START = {"--", "--server=127.0.0.1", "--port=9", "--startup-trace=quit"};
+// the start goes on offline and no traffic leaves the machine. The faster
+// clock makes the boot screen's offline wait short.
+const std::vector<std::string> OFFLINE_START = {"--headless", "--clock-rate=20", "--", "--server=127.0.0.1",
+                                                "--port=9", "--startup-trace=quit"};
 
 TEST(BadSettingsStart, EachFileReachesTheMenuKeepsItsGoodValuesAndNamesTheBadKey) {
   const struct {

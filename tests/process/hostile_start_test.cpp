@@ -20,8 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A closed loopback port: the update check and the lobby fail at once.
-const std::vector<std::string> OFFLINE_START = {"--", "--server=127.0.0.1", "--port=9", "--startup-trace=quit"};
+// A closed loopback port: the update check and the lobby fail at once; the
+// faster clock makes the boot screen's offline wait short.
+const std::vector<std::string> OFFLINE_START = {"--headless", "--clock-rate=20", "--", "--server=127.0.0.1",
+                                                "--port=9", "--startup-trace=quit"};
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -66,6 +66,18 @@ TEST(CommandLine, FlagTable) {
        [](const CommandLine& c) { return c.resolution_given && c.resolution == QSize(800, 450); }},
       {"resolution with =", {"--resolution=1024x576"},
        [](const CommandLine& c) { return c.resolution_given && c.resolution == QSize(1024, 576); }},
+      {"a match's seed and first seat", {"--", "--seed=77", "--first=1"},
+       [](const CommandLine& c) { return c.seed == 77 && c.first == 1; }},
+      {"a first seat other than 0 or 1, a negative seed", {"--seed=-5", "--first=2"},
+       [](const CommandLine& c) { return c.seed == -1 && c.first == -1; }},
+      {"a clock rate", {"--headless", "--clock-rate=12.5"},
+       [](const CommandLine& c) { return c.headless && c.clock_rate == 12.5; }},
+      {"clock rates below 1, above the bound or not numbers read as 1",
+       {"--clock-rate=0.5", "--", "--clock-rate=x"},
+       [](const CommandLine& c) {
+         return c.clock_rate == 1.0 && CommandLine::parse({"--clock-rate=1e9"}).clock_rate == 1.0 &&
+                CommandLine::parse({"--clock-rate=nan"}).clock_rate == 1.0;
+       }},
       {"a second -- is an argument", {"--", "--", "--autoplay"},
        [](const CommandLine& c) { return c.autoplay && c.user_args.size() == 2; }},
   };

@@ -2,6 +2,8 @@
 // depends on real time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QVariantAnimation>
 #include <qcoro/qcorotask.h>
@@ -73,6 +75,27 @@ TEST(TimeScale, OneSecondAtSpeedTwoWithTheSpeedUpKeyEndsAfterASixth) {
   clock.advance(1);  // 167 ms > 1000 / 6
   EXPECT_TRUE(done);
   EXPECT_EQ(clock.waiting(), 0);
+}
+
+// The wall clock's step counts clock_rate times over, on top of the scale;
+// direct advances (the tests' own) are not multiplied.
+TEST(TimeScale, AClockRateMultipliesTheWallClocksSteps) {
+  TimeScale clock;
+  clock.set_anim_speed(2.0);
+  clock.set_clock_rate(25);
+  bool done = false;
+  auto task = wait_then_mark(&clock, 1.0, true, &done);
+  clock.advance_wall(19);  // 19 x 25 x 2 = 950 ms of game time
+  EXPECT_FALSE(done);
+  clock.advance_wall(1);
+  EXPECT_TRUE(done);
+  EXPECT_DOUBLE_EQ(clock.game_seconds(), 1.0);
+  clock.advance(100);
+  EXPECT_DOUBLE_EQ(clock.game_seconds(), 1.2);
+  for (double bad : {0.5, 0.0, -3.0, std::nan(""), HUGE_VAL}) {
+    clock.set_clock_rate(bad);
+    EXPECT_DOUBLE_EQ(clock.clock_rate(), 1.0) << bad;
+  }
 }
 
 TEST(TimeScale, PausedGameDoesNotAdvanceItsWaits) {

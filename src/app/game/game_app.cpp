@@ -49,6 +49,14 @@ GameApp::GameApp(const Options& options) {
   settings->set_display(_window.get());
   _animation_clock = std::make_unique<AnimationClock>(Services::time_scale());
   _animation_clock->install();
+  if (options.flags.clock_rate > 1.0) {
+    // A faster clock only where nobody watches: on a screen it would make
+    // the game unplayable.
+    if (options.flags.headless) Services::time_scale()->set_clock_rate(options.flags.clock_rate);
+    std::printf(options.flags.headless ? "[Game] horloge x%g\n" : "[Game] --clock-rate=%g ignoré sans --headless\n",
+                options.flags.clock_rate);
+    std::fflush(stdout);
+  }
   if (options.real_time) Services::time_scale()->start_ticking();
   settings->apply_all();
   _wire_lobby();
@@ -70,7 +78,11 @@ void GameApp::_wire_lobby() {
   });
   QObject::connect(lobby, &Lobby::auto_ai_match, _window.get(), [](int) {
     Services::net()->close();
-    Navigator::open_battle(BattleConfig{});
+    // "--seed=" and "--first=" fix the match, so automated runs can repeat it.
+    BattleConfig config;
+    config.seed = Services::settings()->flags().seed;
+    config.first = Services::settings()->flags().first;
+    Navigator::open_battle(config);
   });
 }
 

@@ -28,6 +28,7 @@
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/spawn.h"
+#include "services/time_scale.h"
 #include "services/ui_theme.h"
 
 namespace quorne {
@@ -223,6 +224,8 @@ void BattleScreen::show_game_over(int winner) {
                 c->gs.me(0).hero.health, c->gs.me(1).hero.health);
     // The final state's fingerprint: a watcher of the same match prints the same one.
     std::printf("[Battle] empreinte %016llx\n", static_cast<unsigned long long>(c->gs.digest()));
+    // The whole record, so that automated runs can compare or verify it.
+    std::printf("[Battle] record %s\n", c->replay_data(true).dump().c_str());
     std::fflush(stdout);
     spawn(_quit_later(), this, "Battle", [] { QCoreApplication::quit(); });
   }
@@ -235,7 +238,7 @@ QCoro::Task<> BattleScreen::_auto_rematch_later() {
 }
 
 QCoro::Task<> BattleScreen::_quit_later() {
-  co_await ScaledWait::seconds(8.0);
+  co_await ScaledWait::seconds(QUIT_WAIT * Services::time_scale()->clock_rate());
   QCoreApplication::quit();
 }
 

@@ -43,6 +43,10 @@ class BattleScreen : public Screen, public BattleView {
   static constexpr int FX_Z = 50;
   static constexpr int OVERLAY_Z = 60;
   static constexpr double FIRST_TOKEN_POP_S = 0.35;
+  // "--quit-after-game" quits this long after the end of the match (in
+  // game seconds at clock rate 1: a faster clock does not shorten it), so
+  // that the server's reward still arrives.
+  static constexpr double QUIT_WAIT = 8.0;
 
   explicit BattleScreen(const BattleConfig& config = {}, QGraphicsItem* parent = nullptr);
   ~BattleScreen() override;
