@@ -160,7 +160,8 @@ double AISearch::score_candidate(const GameState& gs, int me, const Action& cand
     opponent_turn(g, me, s + 2);
     total += evaluate(g, me);
   }
-  // Three samples: the Part's mean is the total divided by 3.0.
+  // The mean of the samples: their total divided once by the count (3.0
+  // with the usual three).
   return total / double(samples);
 }
 

@@ -84,8 +84,9 @@ class Settings : public QObject {
   Settings(const CommandLine& flags, const QString& data_dir, QObject* parent = nullptr);
   ~Settings() override;
 
-  // Start-up steps 2 to 7: buses, default keys, load, "--name=", server
-  // flags. apply_all() comes after, once the window exists.
+  // The rest of the start: every action's default key, the file, then
+  // "--name=", "--server=" and "--port=" over what the file said.
+  // apply_all() comes after, once the window exists.
   void start();
 
   // Run-time fields, from the command line; never stored.
@@ -198,7 +199,8 @@ class Settings : public QObject {
   QString bad_copy_path(int n) const;
   static bool bus_muted(double volume);
   static double bus_gain_db(double volume);
-  // Step 4 of the zoom: the window for a wanted zoom within a usable area.
+  // The window rect for a wanted zoom within a usable area: what applying
+  // a zoom sets last, once the canvas is scaled.
   static QRect window_rect_for(double zoom, const QRect& usable);
   double canvas_factor() const;
 

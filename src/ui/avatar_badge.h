@@ -12,8 +12,8 @@ class QVariantAnimation;
 
 namespace quorne {
 
-// An avatar picture in the animated frame of a border (Part of the look
-// other players see), with a pulsing crown over the champion's. The frame is
+// An avatar picture in the animated frame of a border (one piece of the
+// look other players see), with a pulsing crown over the champion's. The frame is
 // a rounded, pixelated ring shaded between the border's two colours, with a
 // shimmer that runs around it at the border's speed, sparkles in proportion
 // to its sparkle amount and, for "champion", a rainbow sweep. A badge with
