@@ -8,7 +8,7 @@ namespace quorne::test {
 namespace {
 
 TEST(LobbyDurability, AcknowledgedProfileChangesSurviveKill9) {
-  LobbyProcess lobby({{"other_burst", 100000}, {"other_rate", 100000}});
+  LobbyProcess lobby(json{{"other_burst", 100000}, {"other_rate", 100000}});
   ASSERT_TRUE(lobby.start());
   WireClient c;
   ASSERT_TRUE(c.connect(lobby.port));

@@ -17,7 +17,7 @@ namespace {
 TEST(LobbyOperations, TlsWithTheServersCertificateAndANameCheck) {
   QTemporaryDir pki;
   ASSERT_TRUE(TestAuthority::make(pki.path()));
-  LobbyProcess lobby({{"tls_cert", (pki.path() + "/server.pem").toStdString()},
+  LobbyProcess lobby(json{{"tls_cert", (pki.path() + "/server.pem").toStdString()},
                       {"tls_key", (pki.path() + "/server.key").toStdString()}});
   ASSERT_TRUE(lobby.start()) << lobby.log().toStdString();
   const auto ca = QSslCertificate::fromPath(pki.path() + "/ca.pem");

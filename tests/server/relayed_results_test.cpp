@@ -77,7 +77,7 @@ int db_count(const QString& data, const QString& sql) {
 }
 
 TEST(LobbyRelayedResults, BothMembersAreRewardedOnceFromTheRelayLog) {
-  LobbyProcess lobby({{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
+  LobbyProcess lobby(json{{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
   ASSERT_TRUE(lobby.start());
   Meeting m;
   meet_with_ticket(lobby, m);
@@ -106,7 +106,7 @@ TEST(LobbyRelayedResults, BothMembersAreRewardedOnceFromTheRelayLog) {
 }
 
 TEST(LobbyRelayedResults, ReportsTheLogDoesNotBearOutAreRefused) {
-  LobbyProcess lobby({{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
+  LobbyProcess lobby(json{{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
   ASSERT_TRUE(lobby.start());
   Meeting m;
   meet_with_ticket(lobby, m);
@@ -123,7 +123,7 @@ TEST(LobbyRelayedResults, ReportsTheLogDoesNotBearOutAreRefused) {
 }
 
 TEST(LobbyRelayedResults, TheLeaverComesFromTheServersOwnRecord) {
-  LobbyProcess lobby({{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
+  LobbyProcess lobby(json{{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
   ASSERT_TRUE(lobby.start());
   Meeting m;
   meet_with_ticket(lobby, m);

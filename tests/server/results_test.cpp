@@ -65,7 +65,7 @@ int db_count(const QString& data, const QString& sql) {
 }
 
 TEST(LobbyResults, HonestMatchesOnTheirTicketsAreRewardedOnce) {
-  LobbyProcess lobby({{"min_match_s", 0}, {"gold_match", 10}, {"gold_win", 25}, {"gold_first_win", 50}});
+  LobbyProcess lobby(json{{"min_match_s", 0}, {"gold_match", 10}, {"gold_win", 25}, {"gold_first_win", 50}});
   ASSERT_TRUE(lobby.start());
   WireClient c;
   ASSERT_TRUE(c.connect(lobby.port));
@@ -225,7 +225,7 @@ TEST(LobbyResults, AFailingVerifierChildIsRetriedOnceThenTheReportRefused) {
   for (const auto& k : cases) {
     const QString path = bin.path() + "/" + QString(k.name).replace(' ', '_');
     write_script(path, k.script);
-    LobbyProcess lobby({{"min_match_s", 0}, {"verifier", path.toStdString()}, {"verifier_timeout_s", 1}});
+    LobbyProcess lobby(json{{"min_match_s", 0}, {"verifier", path.toStdString()}, {"verifier_timeout_s", 1}});
     ASSERT_TRUE(lobby.start());
     WireClient c;
     ASSERT_TRUE(c.connect(lobby.port));
