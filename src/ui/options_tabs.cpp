@@ -98,6 +98,12 @@ OptionsTabs::OptionsTabs(QWidget* parent) : QTabWidget(parent) {
   Lobby* lobby = Services::lobby();
   connect(lobby, &Lobby::connection_changed, this, &OptionsTabs::_refresh_status);
   connect(lobby, &Lobby::profile_changed, this, &OptionsTabs::_refresh_status);
+  // A refusal the server sends while the link stays (a name taken during a
+  // profile change) reaches neither of the two above.
+  connect(lobby, &Lobby::server_error, this, [this](const QString&, const QString& message) {
+    _status->setStyleSheet(QStringLiteral("color: %1;").arg(UITheme::RED.name()));
+    _status->setText(message);
+  });
   refresh();
 }
 

@@ -234,6 +234,16 @@ TEST_F(OptionsTest, AShortNameIsRefusedAndAValidOneReachesTheBadge) {
   EXPECT_EQ(menu->profile_badge()->name_text(), "Aldric");
 }
 
+TEST_F(OptionsTest, TheProfileStatusShowsAServerRefusalInRed) {
+  ASSERT_NE(to_menu(), nullptr);
+  pause()->open_profile();
+  ASSERT_TRUE(shown());
+  // What the lobby client raises for an "error" message that keeps the link.
+  emit Services::lobby()->server_error("name_taken", "Ce pseudo est déjà pris.");
+  EXPECT_EQ(tabs()->profile_status()->text(), "Ce pseudo est déjà pris.");
+  EXPECT_TRUE(tabs()->profile_status()->styleSheet().contains(UITheme::RED.name()));
+}
+
 // -------------------------------------------------------- audio, zoom
 
 TEST_F(OptionsTest, SlidersSaveTheirValuesAndTheZoomWaitsForTheDragToEnd) {
