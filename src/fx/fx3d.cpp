@@ -344,7 +344,7 @@ bool Fx3D::_begin(const char* sound) {
   return _drawing;
 }
 
-ParticleEmitter* Fx3D::burst(QVector3D at, const BurstSpec& s) {
+ParticleEmitter* Fx3D::burst(QVector3D at, const BurstLook& s) {
   ParticleEmitter::Config c;
   c.amount = std::max(1, s.amount);
   c.lifetime = s.life;
@@ -378,7 +378,7 @@ FxPiece* Fx3D::add(FxPiece* piece) {
 
 void Fx3D::ring(QVector3D centre, QColor colour, double tilt, double from, double to, double duration, double rise,
                  double turns, double thickness) {
-  FxRing::Spec s;
+  FxRing::Look s;
   s.centre = centre;
   s.colour = colour;
   s.tilt = tilt;
@@ -399,7 +399,7 @@ void Fx3D::projectile(QPointF from, QPointF to, double radius, QColor colour, do
   const QVector3D a = to3d(from, 0.5), b = to3d(to, 0.3);
   const QVector3D control = (a + b) / 2 + QVector3D(0, 0.8f, float(arc_depth));
   auto* ball = new FxBall({a, control, b}, radius, colour, seconds);
-  BurstSpec trail;
+  BurstLook trail;
   trail.amount = 90;
   trail.life = 0.4;
   trail.size = radius / 0.28 * 0.9;
@@ -415,7 +415,7 @@ void Fx3D::projectile(QPointF from, QPointF to, double radius, QColor colour, do
 
 void Fx3D::_impact_now(QPointF at, QColor colour) {
   const QVector3D p = to3d(at, 0.3);
-  BurstSpec b;
+  BurstLook b;
   b.amount = 26;
   b.life = 0.5;
   b.size = 0.8;
@@ -429,7 +429,7 @@ void Fx3D::_explosion_now(QPointF at, const std::vector<QColor>& given, double s
   std::vector<QColor> colours = given.empty() ? std::vector<QColor>{YELLOW, ORANGE} : given;
   if (colours.size() < 2) colours.push_back(colours.front());
   const QVector3D p = to3d(at, 0.4);
-  BurstSpec fire;
+  BurstLook fire;
   fire.amount = int(std::lround(70 * scale));
   fire.life = 0.9;
   fire.speed_min = 3 * scale;
@@ -440,7 +440,7 @@ void Fx3D::_explosion_now(QPointF at, const std::vector<QColor>& given, double s
   fire.colours = colours;
   fire.colours.push_back(clear(colours.back()));
   burst(p, fire);
-  BurstSpec smoke;
+  BurstLook smoke;
   smoke.amount = int(std::lround(20 * scale));
   smoke.life = 1.2;
   smoke.size = 2 * scale;
@@ -460,7 +460,7 @@ void Fx3D::_firework_now() {
   const QPointF at(uniform(250, 1030), uniform(120, 420));
   const QVector3D p = to3d(at, uniform(-1, 1));
   const QColor hue = QColor::fromHsvF(float(uniform(0, 1)), 0.6f, 1.0f);
-  BurstSpec b;
+  BurstLook b;
   b.amount = 90;
   b.life = 1.1;
   b.size = 1.0;
@@ -502,7 +502,7 @@ QCoro::Task<> Fx3D::lightning(QPointF from, QPointF to) {
       });
     _after(FLICKERS * FLICKER, [this, to] {
       const QVector3D p = to3d(to, 0.3);
-      BurstSpec s;
+      BurstLook s;
       s.amount = 50;
       s.life = 0.6;
       s.size = 0.8;
@@ -517,7 +517,7 @@ QCoro::Task<> Fx3D::lightning(QPointF from, QPointF to) {
 QCoro::Task<> Fx3D::heal(QPointF at) {
   if (_begin("heal")) {
     const QVector3D p = to3d(at, 0.3);
-    BurstSpec s;
+    BurstLook s;
     s.amount = 70;
     s.life = 1.2;
     s.radius = 0.7;
@@ -539,7 +539,7 @@ QCoro::Task<> Fx3D::buff(QPointF at) {
     const QVector3D p = to3d(at, 0.2);
     add(new FxColumn(p, GOLD, 0.55, 6.0, 0.25, 0.35, 0.3));
     ring(p, GOLD, 65, 1.6, 1.2, 0.9, 0, 1);
-    BurstSpec s;
+    BurstLook s;
     s.amount = 50;
     s.life = 1.0;
     s.radius = 0.45;
@@ -559,7 +559,7 @@ QCoro::Task<> Fx3D::frost(std::vector<QPointF> targets) {
   const int n = int(targets.size());
   if (_begin("frost")) {
     // Snow over a wide area, from above the top centre of the screen.
-    BurstSpec snow;
+    BurstLook snow;
     snow.amount = 120;
     snow.life = 2.4;
     snow.box = QVector3D(6.5f, 0.2f, 1.5f);
@@ -593,7 +593,7 @@ QCoro::Task<> Fx3D::frost(std::vector<QPointF> targets) {
             if (p.get() == shard) shard->end();
         for (const QPointF& t : targets) {
           const QVector3D p = to3d(t, 0.3);
-          BurstSpec s;
+          BurstLook s;
           s.amount = 40;
           s.life = 0.7;
           s.size = 0.8;
@@ -617,7 +617,7 @@ QCoro::Task<> Fx3D::arrow(QPointF from, QPointF to) {
     m.along_path = true;
     m.roll_turns = 2;
     FxMesh* arrow = FxMesh::arrow(m);
-    BurstSpec trail;
+    BurstLook trail;
     trail.amount = 40;
     trail.life = 0.25;
     trail.size = 0.5;
@@ -639,7 +639,7 @@ QCoro::Task<> Fx3D::summon(QPointF at) {
     const QVector3D p = to3d(at, 0.2);
     ring(p, GREEN, 72, 0.1, 1.8, 1.0, 0, 2);
     ring(p, VIOLET, 72, 1.8, 0.2, 0.8);
-    BurstSpec s;
+    BurstLook s;
     s.amount = 80;
     s.life = 1.1;
     s.radius = 0.5;
@@ -674,7 +674,7 @@ QCoro::Task<> Fx3D::shield_pop(QPointF at) {
       m.fade = m.duration;
       add(FxMesh::gold_shard(m));
     }
-    BurstSpec s;
+    BurstLook s;
     s.amount = 50;
     s.life = 0.7;
     s.size = 0.8;
@@ -687,7 +687,7 @@ QCoro::Task<> Fx3D::shield_pop(QPointF at) {
 QCoro::Task<> Fx3D::death(QPointF at) {
   if (_begin()) {
     const QVector3D p = to3d(at, 0.2);
-    BurstSpec smoke;
+    BurstLook smoke;
     smoke.amount = 45;
     smoke.life = 1.1;
     smoke.radius = 0.35;
@@ -698,7 +698,7 @@ QCoro::Task<> Fx3D::death(QPointF at) {
     smoke.size = 1.6;
     smoke.colours = {rgb(0.55, 0.55, 0.55, 0.8), rgb(0.35, 0.35, 0.35, 0.5), rgb(0.2, 0.2, 0.2, 0)};
     burst(p, smoke);
-    BurstSpec wisps;
+    BurstLook wisps;
     wisps.amount = 20;
     wisps.life = 1.1;
     wisps.radius = 0.3;
@@ -719,7 +719,7 @@ QCoro::Task<> Fx3D::dragon_fire(QPointF from, std::vector<QPointF> targets) {
     const QVector3D p = to3d(from, 0.4);
     ring(p, ORANGE, 80, 0.3, 9, 0.8);
     ring(p, YELLOW, 60, 0.3, 6, 0.6);
-    BurstSpec s;
+    BurstLook s;
     s.amount = 160;
     s.life = 0.9;
     s.size = 1.2;
@@ -757,7 +757,7 @@ QCoro::Task<> Fx3D::draw_cards(QPointF from, QPointF to, int count, QPixmap back
         m.hold = 0.1;
         m.fade = 0.15;
         FxMesh* card = FxMesh::card(m, back);
-        BurstSpec trail;
+        BurstLook trail;
         trail.amount = 40;
         trail.life = 0.35;
         trail.size = 0.7;

@@ -84,7 +84,7 @@ class Fx3D : public QGraphicsObject {
   // CUBE units times a size between 0.5 and 1.2 times `size`, shrinking
   // after 70 % of their life, spinning up to 540 degrees a second, damped
   // by 1 to 3; a one-shot burst releases 90 % at once.
-  struct BurstSpec {
+  struct BurstLook {
     int amount = 20;
     double life = 1.0, size = 1.0, radius = 0.1, spread = 180;
     double speed_min = 2, speed_max = 5;
@@ -95,7 +95,7 @@ class Fx3D : public QGraphicsObject {
     double explosiveness = 0.9;
     QVector3D box;
   };
-  ParticleEmitter* burst(QVector3D at, const BurstSpec& spec);
+  ParticleEmitter* burst(QVector3D at, const BurstLook& look);
   FxPiece* add(FxPiece* piece);
   void ring(QVector3D centre, QColor colour, double tilt, double from, double to, double duration,
              double rise = 0, double turns = 0, double thickness = 0.08);

@@ -16,7 +16,7 @@ namespace quorne {
 // antialiased band of the tube.
 class FxRing : public FxPiece {
  public:
-  struct Spec {
+  struct Look {
     QVector3D centre;
     QColor colour;
     double tilt = 70, from = 0.2, to = 1.6, duration = 0.3;
@@ -26,9 +26,9 @@ class FxRing : public FxPiece {
   };
   static constexpr double LINGER = 0.1;
 
-  explicit FxRing(const Spec& spec) : _spec(spec) { _project(); }
+  explicit FxRing(const Look& look) : _look(look) { _project(); }
 
-  const Spec& spec() const { return _spec; }
+  const Look& look() const { return _look; }
   // The current scale factor (from .. to) and opacity.
   double size() const;
   double opacity() const;
@@ -44,7 +44,7 @@ class FxRing : public FxPiece {
   void _project();
   double _glow_width() const;
 
-  Spec _spec;
+  Look _look;
   QPointF _centre;
   double _rx = 0, _ry = 0, _pen = 0, _turn = 0, _distance = -1;
   QRectF _bounds;

@@ -212,7 +212,7 @@ TEST(Fx3DEffects, DrawnCardsLandFortyPixelsApartAroundTheDestination) {
 
 TEST(Fx3DEffects, NoMoreThanTheCapLiveAndTheOldestGoFirst) {
   Layer l;
-  Fx3D::BurstSpec first;
+  Fx3D::BurstLook first;
   first.amount = 1000;
   first.life = 5.0;
   ParticleEmitter* oldest = l.fx->burst(Fx3D::to3d({640, 360}), first);

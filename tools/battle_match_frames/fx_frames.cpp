@@ -63,7 +63,7 @@ void fx_layer_bench(int frames) {
   // Five steady fountains of 300 across the middle of the screen.
   std::vector<ParticleEmitter*> fountains;
   for (int i = 0; i < 5; ++i) {
-    Fx3D::BurstSpec s;
+    Fx3D::BurstLook s;
     s.amount = 300;
     s.life = 1.0;
     s.size = 1.0;
