@@ -68,6 +68,9 @@ class Client : public QObject {
   nlohmann::json look = nlohmann::json::object();  // the player record shown to others
   bool watching_rooms = false;
   QString room_id;
+  // The match this player broadcasts, as its friends see it ("mode", "vs",
+  // "spectators"); empty while none.
+  nlohmann::json live = nlohmann::json::object();
 
  signals:
   void message_received(quorne::lobby::Client* client, const nlohmann::json& message);

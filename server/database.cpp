@@ -79,6 +79,23 @@ const std::vector<QStringList>& migrations() {
           " reason TEXT NOT NULL,"
           " ts INTEGER NOT NULL)",
       },
+      // 3: friendships (one row per pair, the smaller id first) and the
+      // requests still unanswered.
+      {
+          "CREATE TABLE friends ("
+          " a INTEGER NOT NULL REFERENCES accounts(id),"
+          " b INTEGER NOT NULL REFERENCES accounts(id),"
+          " since INTEGER NOT NULL,"
+          " PRIMARY KEY (a, b),"
+          " CHECK (a < b))",
+          "CREATE INDEX friends_b ON friends (b)",
+          "CREATE TABLE friend_requests ("
+          " sender INTEGER NOT NULL REFERENCES accounts(id),"
+          " receiver INTEGER NOT NULL REFERENCES accounts(id),"
+          " ts INTEGER NOT NULL,"
+          " PRIMARY KEY (sender, receiver))",
+          "CREATE INDEX friend_requests_receiver ON friend_requests (receiver)",
+      },
   };
   return steps;
 }

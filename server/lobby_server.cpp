@@ -29,12 +29,12 @@ namespace {
 // yet: accepted and counted, never answered with an error (the client would
 // show it to the player).
 const char* const ACCEPTED_SILENTLY[] = {
-    "leaderboard", "friend_respond", "friend_remove", "claim_pass",
+    "leaderboard", "claim_pass",
     "shop_buy", "equip", "history", "global_stats", "search_players", "player_profile", "spectate",
     "spectate_stop", "live_start", "live_act", "live_end", "replay", "dm_history", "sugg_list",
     "sugg_thread", "sugg_lock", "sugg_unlock", "sugg_close"};
 // Chat-like messages: a person types them, so they get the stricter bucket.
-const char* const CHAT_LIKE[] = {"dm", "suggest", "sugg_reply", "friend_request", "invite"};
+const char* const CHAT_LIKE[] = {"dm", "suggest", "sugg_reply"};
 
 bool load_tls(const LobbyConfig& config, QSslConfiguration& out, QString& error) {
   auto path = [&config](const QString& p) {
@@ -72,7 +72,9 @@ LobbyServer::LobbyServer(const LobbyConfig& config, Database& db, QObject* paren
       _accounts(db),
       _profiles(_config, _accounts, _stats),
       _rooms(new RoomService(_config, _stats, this)),
-      _results(new ResultService(_config, db, _stats, _profiles, *_rooms, this)) {
+      _results(new ResultService(_config, db, _stats, _profiles, *_rooms, this)),
+      _friends(db, _profiles, *_rooms, _stats) {
+  _rooms->on_status = [this](Client& c) { _friends.presence_changed(c); };
   qRegisterMetaType<nlohmann::json>("nlohmann::json");
   qRegisterMetaType<protocol::WireJson::Error>("quorne::protocol::WireJson::Error");
   add_handlers();
@@ -107,18 +109,32 @@ void LobbyServer::add_handlers() {
   auto on = [this](const char* type, auto run, B bucket = B::Other, bool needs_login = true) {
     _handlers[type] = Handler{std::move(run), bucket, needs_login};
   };
-  on("hello", [this](Client& c, MessageReader& r) { _profiles.hello(c, r); }, B::Other, false);
-  on("set_profile", [this](Client& c, MessageReader& r) { _profiles.set_profile(c, r); });
+  on("hello", [this](Client& c, MessageReader& r) {
+    const bool was_greeted = c.greeted;
+    _profiles.hello(c, r);
+    if (c.greeted && !was_greeted) _friends.logged_in(c);
+  }, B::Other, false);
+  on("set_profile", [this](Client& c, MessageReader& r) {
+    _profiles.set_profile(c, r);
+    _friends.presence_changed(c);  // a new name or avatar in their lists
+  });
   on("set_lang", [this](Client& c, MessageReader& r) { _profiles.set_lang(c, r); });
-  on("status", [this](Client& c, MessageReader& r) { _profiles.status(c, r); });
+  on("status", [this](Client& c, MessageReader& r) {
+    const QString before = c.status;
+    _profiles.status(c, r);
+    if (c.status != before) _friends.presence_changed(c);
+  });
   on("create_room", [this](Client& c, MessageReader& r) { _rooms->create_room(c, r); });
   on("watch_rooms", [this](Client& c, MessageReader& r) { _rooms->watch_rooms(c, r); });
   on("join_room", [this](Client& c, MessageReader& r) { _rooms->join_room(c, r); });
   on("leave_room", [this](Client& c, MessageReader&) { _rooms->leave_room(c); });
   on("relay", [this](Client& c, MessageReader& r) { _rooms->relay(c, r); }, B::Relay);
-  on("get_friends", [](Client& c, MessageReader&) {
-    c.send({{"t", "friends"}, {"friends", json::array()}, {"incoming", json::array()}, {"outgoing", json::array()}});
-  });
+  on("get_friends", [this](Client& c, MessageReader&) { _friends.get_friends(c); });
+  // Typed by a person, so on the stricter bucket.
+  on("friend_request", [this](Client& c, MessageReader& r) { _friends.friend_request(c, r); }, B::Chat);
+  on("friend_respond", [this](Client& c, MessageReader& r) { _friends.friend_respond(c, r); });
+  on("friend_remove", [this](Client& c, MessageReader& r) { _friends.friend_remove(c, r); });
+  on("invite", [this](Client& c, MessageReader& r) { _friends.invite(c, r); }, B::Chat);
   on("match_start", [this](Client& c, MessageReader& r) { _results->match_start(c, r); });
   on("report_ai", [this](Client& c, MessageReader& r) { _results->report_ai(c, r); });
   on("report_pvp", [this](Client& c, MessageReader& r) { _results->report_pvp(c, r); });
@@ -251,8 +267,10 @@ void LobbyServer::on_oversized(Client* c) {
 
 void LobbyServer::on_finished(Client* c) {
   if (!_clients.remove(c)) return;
+  const qint64 account = c->account_id;
   _rooms->client_gone(*c);
   _profiles.client_gone(*c);
+  _friends.logged_out(account);
   const QString address = c->address();
   if (--_per_address[address] <= 0) _per_address.remove(address);
   // Nothing here points at it any more; it goes on its own thread.

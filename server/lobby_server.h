@@ -16,6 +16,7 @@
 #include "protocol/wire_json.h"
 #include "server/account_store.h"
 #include "server/client.h"
+#include "server/friend_service.h"
 #include "server/lobby_config.h"
 #include "server/message_stats.h"
 #include "server/profile_service.h"
@@ -77,6 +78,7 @@ class LobbyServer : public QObject {
   ProfileService _profiles;
   RoomService* _rooms;
   ResultService* _results;
+  FriendService _friends;
   std::map<std::string, Handler> _handlers;
   QTcpServer* _plain = nullptr;
   QTcpServer* _tls = nullptr;

@@ -101,6 +101,12 @@ void RoomService::send_room(const Room& room) {
   if (room.guest) room.guest->send({{"t", "room"}, {"room", rec}, {"role", "guest"}});
 }
 
+void RoomService::set_status(Client& c, const char* status) {
+  if (c.status == status) return;
+  c.status = status;
+  if (on_status) on_status(c);
+}
+
 void RoomService::changed() {
   if (!_list_timer.isActive()) _list_timer.start(LIST_DELAY_MS);
 }
@@ -127,9 +133,9 @@ void RoomService::create_room(Client& c, MessageReader& r) {
   room.host = &c;
   room.version = c.game_version;
   c.room_id = room.id;
-  c.status = "lobby";
   _stats.count("rooms.created");
   send_room(room);
+  set_status(c, "lobby");
   changed();
 }
 
@@ -160,8 +166,8 @@ void RoomService::join_room(Client& c, MessageReader& r) {
   room.guest = &c;
   room.started = false;
   c.room_id = room.id;
-  c.status = "lobby";
   send_room(room);
+  set_status(c, "lobby");
   changed();
 }
 
@@ -173,11 +179,15 @@ void RoomService::leave(Client& c) {
   Room* room = room_of(c);
   c.room_id.clear();
   if (!room) return;
+  // Out of a room a player is back on line (a match's own status comes from
+  // the player's game).
+  if (c.status == "lobby") set_status(c, "online");
   if (on_leave && (room->host == &c || room->guest == &c)) on_leave(*room, room->host == &c ? 0 : 1);
   if (room->host == &c) {
     // The room closes with its host.
     if (Client* guest = room->guest) {
       guest->room_id.clear();
+      if (guest->status == "lobby") set_status(*guest, "online");
       guest->send({{"t", "peer_left"}});
       guest->send({{"t", "room_closed"}, {"msg", Loc::key("L'hôte a quitté la partie.")}});
     }

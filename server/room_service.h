@@ -45,6 +45,9 @@ class RoomService : public QObject {
   // (seat 0 the host, 1 the guest) before the room forgets it.
   std::function<void(const Room&, const RelayEntry&)> on_relay;
   std::function<void(const Room&, int seat)> on_leave;
+  // Told when a member's status changed with the room ("lobby" in a room,
+  // back to "online" out of it).
+  std::function<void(Client&)> on_status;
   size_t count() const { return _rooms.size(); }
   nlohmann::json list() const;
 
@@ -55,6 +58,7 @@ class RoomService : public QObject {
   void leave(Client& c);
   void send_room(const Room& room);
   void changed();
+  void set_status(Client& c, const char* status);
   void send_lists();
   nlohmann::json summary(const Room& room) const;
   static nlohmann::json record(const Room& room);

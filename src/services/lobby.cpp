@@ -269,8 +269,7 @@ void Lobby::_send_queued_results() {
 void Lobby::_run_automation() {
   Settings* s = Services::settings();
   if (!s->auto_host.isEmpty()) add_friend(s->auto_host);
-  // The room steps (creation, the watched list), replays and spectating
-  // are filled in by the rooms and replay code.
+  if (s->auto_create) _auto_create();
   if (s->auto_join_list) watch_rooms(true);
   if (s->watch_replay > 0) request_replay(s->watch_replay);
   if (!s->spectate_name.isEmpty()) add_friend(s->spectate_name);

@@ -14,6 +14,9 @@
 
 namespace quorne {
 
+namespace protocol {
+class MessageReader;
+}
 class LobbyConnection;
 class Notices;
 class RewardFx;
@@ -104,11 +107,27 @@ class Lobby : public QObject {
   void add_friend(const QString& name);
   void respond_friend(const QString& name, bool accept);
   void remove_friend(const QString& name);
-  void create_room(const QString& name);
+  // ---- rooms (lobby_rooms.cpp)
+  // An empty name leaves the naming to the server.
+  void create_room(const QString& name = {});
   void watch_rooms(bool on);
   void join_room(const QString& room_id);
+  // Makes Net the guest of `host_name`, then joins.
+  void join_listed_room(const QString& room_id, const QString& host_name);
+  // Sends "leave_room" when in a room; the room and role are emptied here at
+  // once, without notification.
   void leave_room();
+  // As host of a room: invites at once. Otherwise the friend becomes the
+  // pending invitation, Net hosts a relayed match and a room without a name
+  // is asked for; the invitation leaves when that room arrives. Either way
+  // multiplayer_requested is raised.
   void invite_friend(const QString& name);
+  // A received invitation accepted: Net becomes the guest of `from`, the
+  // room is joined and multiplayer_requested is raised. With "--auto-accept"
+  // the lobby does this itself as the invitation arrives.
+  void accept_invite(const QString& from, const QString& room_id);
+  QString pending_invite() const { return _pending_invite; }
+  // One call of a relayed match.
   void relay(const QString& kind, const nlohmann::json& args);
   // A ticket {"id", "seed", "first"}, or an empty object: at once while
   // offline, after TICKET_TIMEOUT_MS real milliseconds without an answer,
@@ -178,7 +197,10 @@ class Lobby : public QObject {
   void spectate_received(const nlohmann::json& replay);
   void spectate_action(const nlohmann::json& encoded_action);
   void spectate_ended();
+  // An invitation to show (not raised when "--auto-accept" took it).
   void invite_received(const QString& from, int avatar, const QString& room);
+  // The multiplayer screen is to open (when it is not the current one).
+  void multiplayer_requested();
   void new_version_offered(const QString& version);
   void update_prompt_requested(const QString& required);
   void ticket_answered(const nlohmann::json& ticket);  // empty: refused
@@ -198,6 +220,16 @@ class Lobby : public QObject {
   void _take_profile(const nlohmann::json& profile);
   void _send_queued_results();
   void _run_automation();
+  // lobby_rooms.cpp
+  void _on_room_message(const std::string& type, protocol::MessageReader& r);
+  void _after_friends();
+  void _auto_create();
+  void _auto_join_from(const nlohmann::json& rooms);
+  void _auto_host_step();
+  // Waits once for Net's next opponent, writes "[Lobby] " + name + line,
+  // and starts the match a second later; a newer wait replaces it.
+  void _start_after_join(const QString& line);
+  QCoro::Task<> _start_after_join_task(int generation, QString line);
 
   LobbyConnection* _connection = nullptr;
   QTimer _reconnect;  // real time
@@ -207,6 +239,7 @@ class Lobby : public QObject {
   bool _first_attempt = true;  // for --auto-ai=: the run's first attempt
   int _not_logged_in_a_row = 0;
   QString _pending_invite;
+  int _join_wait = 0;  // generation of the automation's wait for an opponent
   std::function<QString()> _screen_status;
 };
 

@@ -77,16 +77,6 @@ void Lobby::respond_friend(const QString& name, bool accept) {
   send({{"t", "friend_respond"}, {"name", name.toStdString()}, {"accept", accept}});
 }
 void Lobby::remove_friend(const QString& name) { send({{"t", "friend_remove"}, {"name", name.toStdString()}}); }
-void Lobby::create_room(const QString& name) { send({{"t", "create_room"}, {"name", name.toStdString()}}); }
-void Lobby::watch_rooms(bool on) { send({{"t", "watch_rooms"}, {"on", on}}); }
-void Lobby::join_room(const QString& room_id) { send({{"t", "join_room"}, {"room", room_id.toStdString()}}); }
-void Lobby::leave_room() {
-  if (!room.empty()) send({{"t", "leave_room"}});
-}
-void Lobby::invite_friend(const QString& name) { send({{"t", "invite"}, {"name", name.toStdString()}}); }
-void Lobby::relay(const QString& kind, const json& args) {
-  send({{"t", "relay"}, {"kind", kind.toStdString()}, {"args", args.is_array() ? args : json::array()}});
-}
 
 QCoro::Task<json> Lobby::request_ticket(QString mode, int difficulty) {
   if (!online) co_return json::object();
@@ -206,36 +196,14 @@ void Lobby::_dispatch(const json& msg) {
     incoming = list_or_empty(r, "incoming");
     outgoing = list_or_empty(r, "outgoing");
     emit friends_changed();
-    if (s->auto_accept)
-      for (const json& name : incoming)
-        if (name.is_string()) respond_friend(QString::fromStdString(JsonRead::as_text(name)), true);
+    _after_friends();
   } else if (t == "dm") {
     emit dm_received(msg);
   } else if (t == "dm_history") {
     emit dm_history_received(qtext(r, "with"), list_or_empty(r, "messages"));
-  } else if (t == "invite") {
-    emit invite_received(qtext(r, "from", "?"), r.integer("avatar", 1), qtext(r, "room"));
-  } else if (t == "rooms") {
-    emit rooms_received(list_or_empty(r, "rooms"));
-  } else if (t == "room") {
-    const json* rm = r.object("room");
-    room = rm ? *rm : json::object();
-    role = qtext(r, "role");
-    emit room_changed(room, role);
-    if (role == "host" && !_pending_invite.isEmpty()) {
-      invite_friend(_pending_invite);
-      _pending_invite.clear();
-    }
-  } else if (t == "room_closed") {
-    const QString text = qtext(r, "msg");
-    room = json::object();
-    role.clear();
-    emit room_closed(text);
-    toast(text.isEmpty() ? QString::fromStdString(Loc::t("Partie fermée.")) : text, UITheme::RED);
-  } else if (t == "peer_left") {
-    emit peer_left();
-  } else if (t == "relay") {
-    emit relay_received(qtext(r, "kind"), list_or_empty(r, "args"));
+  } else if (t == "invite" || t == "rooms" || t == "room" || t == "room_closed" || t == "peer_left" ||
+             t == "relay") {
+    _on_room_message(t, r);
   } else if (t == "match_ticket") {
     const json* id = r.any("id");
     std::string id_text;

@@ -2,6 +2,8 @@
 
 #include "core/json_read.h"
 #include "core/loc.h"
+#include "services/services.h"
+#include "services/settings.h"
 
 namespace quorne {
 
@@ -34,6 +36,30 @@ void Net::broadcast_action(int player, const nlohmann::json& action) {
 void Net::reject_request() { _call("_reject", nlohmann::json::array()); }
 
 void Net::send_chat(const QString& text) { _call("_chat", {text.left(CHAT_MAX).toStdString()}); }
+
+void Net::host_relay() {
+  close();
+  _take_local();
+  mode = "host";
+  transport = "relay";
+}
+
+void Net::join_relay(const QString& host_name) {
+  close();
+  _take_local();
+  remote_name = host_name;
+  mode = "client";
+  transport = "relay";
+  remote_peer_id = 1;
+}
+
+void Net::start_match() {}
+
+void Net::_take_local() {
+  const Settings* s = Services::settings();
+  local_name = s->player_name.trimmed().isEmpty() ? QString::fromStdString(Loc::t("Joueur")) : s->player_name.trimmed();
+  local_avatar = s->avatar;
+}
 
 void Net::ask_rematch() {
   if (rematch_remote) {

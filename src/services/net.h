@@ -54,6 +54,13 @@ class Net : public QObject {
   void reject_request();
   // Sends the first CHAT_MAX characters of text.
   void send_chat(const QString& text);
+  // A relayed match through a lobby room (the caller creates or joins the
+  // room): any match is closed first, the local name and avatar taken.
+  void host_relay();
+  void join_relay(const QString& host_name);
+  // Host only, with an opponent: starts the match (the relayed session
+  // fills it in; until then nothing starts).
+  void start_match();
   void ask_rematch();
   void accept_rematch();
   void decline_rematch();
@@ -73,6 +80,7 @@ class Net : public QObject {
   // Sends one remote call to the opponent; with no transport open (the only
   // case so far) it goes nowhere.
   void _call(const char* method, const nlohmann::json& args);
+  void _take_local();
 };
 
 }  // namespace quorne
