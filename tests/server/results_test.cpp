@@ -3,66 +3,12 @@
 // rewarded, forged ones refused and counted.
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QFileInfo>
 
-#include "lobby_fixture.h"
-#include "verifier_fixture.h"
+#include "results_fixture.h"
 
 namespace quorne::test {
 namespace {
-
-struct Played {
-  json ticket;
-  json report;
-  int winner = -1;
-};
-
-json ask_ticket(WireClient& c, const std::string& mode, int difficulty) {
-  c.send({{"t", "match_start"}, {"mode", mode}, {"difficulty", difficulty}});
-  auto m = c.next();
-  return m ? *m : json();
-}
-
-// Plays a match on the ticket's seed and first player, the reporter at
-// seat `me`, and writes the report the game would send.
-Played play_on_ticket(WireClient& c, int level, int me, testing::HumanPlay human = {}) {
-  Played p;
-  p.ticket = ask_ticket(c, "ai", level);
-  EXPECT_EQ(JsonRead::text(p.ticket, "t"), "match_ticket") << p.ticket.dump();
-  const int64_t seed = JsonRead::int64(p.ticket, "seed", -1);
-  const int first = JsonRead::integer(p.ticket, "first", -1);
-  EXPECT_GE(seed, 0);
-  EXPECT_LE(seed, 2147483646);
-  EXPECT_TRUE(first == 0 || first == 1);
-  auto m = testing::play_ai_match(seed, first, 1 - me, level, human);
-  p.winner = JsonRead::integer(m.expect, "winner", -1);
-  p.report = {{"t", "report_ai"},
-              {"won", p.winner == me},
-              {"game_version", QUORNE_VERSION},
-              {"ticket", JsonRead::text(p.ticket, "id")},
-              {"me", me},
-              {"difficulty", level},
-              {"duration", 300},
-              {"score", JsonRead::integer(m.expect, "score")},
-              {"replay", {{"seed", seed}, {"first", first}, {"actions", m.job["actions"]}}}};
-  return p;
-}
-
-int db_count(const QString& data, const QString& sql) {
-  int n = -1;
-  {
-    auto db = QSqlDatabase::addDatabase("QSQLITE", "count");
-    db.setDatabaseName(data + "/lobby.sqlite");
-    if (db.open()) {
-      QSqlQuery q(db);
-      if (q.exec(sql) && q.next()) n = q.value(0).toInt();
-    }
-  }
-  QSqlDatabase::removeDatabase("count");
-  return n;
-}
 
 TEST(LobbyResults, HonestMatchesOnTheirTicketsAreRewardedOnce) {
   LobbyProcess lobby(json{{"min_match_s", 0}, {"gold_match", 10}, {"gold_win", 25}, {"gold_first_win", 50}});
