@@ -46,12 +46,21 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 class MultiplayerTest : public test::GameFixture {
  protected:
+  // The server after the application: its socket needs the event loop.
+  void SetUp() override {
+    GameFixture::SetUp();
+    server = std::make_unique<test::ScriptedLobby>();
+  }
+  void TearDown() override {
+    GameFixture::TearDown();
+    server.reset();
+  }
   // The game started as Alice against the scripted server, welcomed, past
   // the boot screen, on the main menu.
   MainMenu* online_menu() {
-    launch({"--name=Alice", "--port=" + QString::number(lobby.port())});
-    EXPECT_TRUE(test::wait_until([this] { return !lobby.of_type("hello").empty(); }, 8000));
-    lobby.welcome("Alice");
+    launch({"--name=Alice", "--port=" + QString::number(server->port())});
+    EXPECT_TRUE(test::wait_until([this] { return !server->of_type("hello").empty(); }, 8000));
+    server->welcome("Alice");
     EXPECT_TRUE(test::wait_until([] { return Services::lobby()->online; }, 8000));
     EXPECT_TRUE(check_done());
     // The update server stands beside the usual port, not this one: the
@@ -81,11 +90,11 @@ class MultiplayerTest : public test::GameFixture {
     flush();
   }
   void say(const json& m) {
-    lobby.send(m);
+    server->send(m);
     settle();
   }
   bool server_got(const std::string& type) {
-    return test::wait_until([&] { return !lobby.of_type(type).empty(); }, 3000);
+    return test::wait_until([&] { return !server->of_type(type).empty(); }, 3000);
   }
   void type_in(QLineEdit* field, const QString& text) {
     QGraphicsProxyWidget* proxy = field->graphicsProxyWidget();
@@ -96,7 +105,7 @@ class MultiplayerTest : public test::GameFixture {
   }
   static std::vector<InviteNotice*> invites() { return Services::lobby()->notices->invites(); }
 
-  test::ScriptedLobby lobby;
+  std::unique_ptr<test::ScriptedLobby> server;
 };
 
 // ---- offline
@@ -158,18 +167,18 @@ TEST_F(MultiplayerTest, OpeningAsksForFriendsAndTheListAndClosingStopsIt) {
   EXPECT_EQ(tag(), "multiplayer");
   ASSERT_TRUE(server_got("watch_rooms"));
   EXPECT_TRUE(server_got("get_friends"));
-  EXPECT_EQ(lobby.of_type("watch_rooms").back()["on"], true);
+  EXPECT_EQ(server->of_type("watch_rooms").back()["on"], true);
   EXPECT_EQ(m->list_status(), "Aucune partie ouverte pour le moment : créez la vôtre !");
   EXPECT_EQ(m->room_status(),
             "Créez une partie (elle apparaît dans la liste pour tous les joueurs) ou rejoignez-en une à gauche.");
   EXPECT_TRUE(m->create_button()->isEnabled());
   EXPECT_TRUE(m->name_field()->isEnabled());
-  lobby.forget();
+  server->forget();
   click(m->back_button());
   flush();
   EXPECT_EQ(tag(), "main_menu");
   ASSERT_TRUE(server_got("watch_rooms"));
-  EXPECT_EQ(lobby.of_type("watch_rooms").back()["on"], false);
+  EXPECT_EQ(server->of_type("watch_rooms").back()["on"], false);
 }
 
 TEST_F(MultiplayerTest, RoomRowsShowTheirStateInItsColourAndOnlyWaitingRoomsCanBeJoined) {
@@ -287,12 +296,12 @@ TEST_F(MultiplayerTest, HostCreatesARoomWaitsForAGuestThenMayStart) {
   MultiplayerMenu* m = online_screen();
   ASSERT_NE(m, nullptr);
   say({{"t", "rooms"}, {"rooms", json::array({summary("3", "Partie de Bob", "waiting", player("Bob"))})}});
-  lobby.forget();
+  server->forget();
   type_in(m->name_field(), "  Ma partie  ");
   QTest::keyClick(app->window(), Qt::Key_Return);
   flush();
   ASSERT_TRUE(server_got("create_room"));
-  EXPECT_EQ(lobby.of_type("create_room")[0]["name"], "Ma partie") << "trimmed";
+  EXPECT_EQ(server->of_type("create_room")[0]["name"], "Ma partie") << "trimmed";
   EXPECT_TRUE(m->name_field()->text().isEmpty());
   EXPECT_EQ(Services::net()->mode, "host");
   EXPECT_EQ(Services::net()->transport, "relay");
@@ -341,7 +350,7 @@ TEST_F(MultiplayerTest, HostCreatesARoomWaitsForAGuestThenMayStart) {
   EXPECT_FALSE(m->start_button()->isEnabled());
   EXPECT_EQ(m->guest_slot()->name_text(), "En attente...");
 
-  lobby.forget();
+  server->forget();
   click(m->leave_button());
   ASSERT_TRUE(server_got("leave_room"));
   EXPECT_EQ(Services::net()->mode, "ai");
@@ -360,10 +369,10 @@ TEST_F(MultiplayerTest, GuestJoinsFromTheListAndWaitsForTheStart) {
        {"rooms", json::array({summary("2", "Complète", "full", player("Carol"), 2),
                               summary("3", "Partie de Bob", "waiting", bob)})}});
   ASSERT_EQ(m->room_rows().size(), 2u);
-  lobby.forget();
+  server->forget();
   click(m->room_rows()[1]->join_button());
   ASSERT_TRUE(server_got("join_room"));
-  EXPECT_EQ(lobby.of_type("join_room")[0]["room"], "3");
+  EXPECT_EQ(server->of_type("join_room")[0]["room"], "3");
   EXPECT_EQ(Services::net()->mode, "client");
   EXPECT_EQ(Services::net()->remote_name, "Bob");
 
@@ -429,14 +438,14 @@ TEST_F(MultiplayerTest, ConnectedFriendsAreListedWithTheirPresenceAndMayBeInvite
   EXPECT_NE(m->invite_rows()[1]->status_color(), m->invite_rows()[2]->status_color());
 
   // Inviting from no room: a room is asked for, the friend invited once it exists.
-  lobby.forget();
+  server->forget();
   click(m->invite_rows()[0]->invite_button());
   ASSERT_TRUE(server_got("create_room"));
-  EXPECT_TRUE(lobby.of_type("invite").empty());
+  EXPECT_TRUE(server->of_type("invite").empty());
   EXPECT_EQ(Services::net()->mode, "host");
   say({{"t", "room"}, {"role", "host"}, {"room", room_record("8", "", player("Alice"), nullptr)}});
   ASSERT_TRUE(server_got("invite"));
-  EXPECT_EQ(lobby.of_type("invite")[0]["name"], "Bob");
+  EXPECT_EQ(server->of_type("invite")[0]["name"], "Bob");
   EXPECT_EQ(tag(), "multiplayer");
 }
 
@@ -464,18 +473,18 @@ TEST_F(MultiplayerTest, AnInvitationLastsThirtySecondsAlsoWhileThePauseMenuIsOpe
   EXPECT_TRUE(invites().empty() || invites()[0]->expiring()) << "going at 30 s";
   advance(500);
   EXPECT_TRUE(invites().empty()) << "gone once faded";
-  EXPECT_TRUE(lobby.of_type("join_room").empty()) << "expiry answers nothing";
+  EXPECT_TRUE(server->of_type("join_room").empty()) << "expiry answers nothing";
 }
 
 TEST_F(MultiplayerTest, RefusingSendsNothingAndJoiningOpensTheScreenOnTheInvitersRoom) {
   ASSERT_NE(online_menu(), nullptr);
   say({{"t", "invite"}, {"from", "Carol"}, {"avatar", 3}, {"room", "5"}});
   ASSERT_EQ(invites().size(), 1u);
-  lobby.forget();
+  server->forget();
   click(invites()[0]->refuse_button());
   settle();
   EXPECT_TRUE(invites().empty());
-  EXPECT_TRUE(lobby.received.empty()) << "a refusal is not told";
+  EXPECT_TRUE(server->received.empty()) << "a refusal is not told";
   EXPECT_EQ(tag(), "main_menu");
 
   say({{"t", "invite"}, {"from", "Bob"}, {"avatar", 4}, {"room", "9"}});
@@ -484,7 +493,7 @@ TEST_F(MultiplayerTest, RefusingSendsNothingAndJoiningOpensTheScreenOnTheInviter
   settle();
   EXPECT_TRUE(invites().empty());
   ASSERT_TRUE(server_got("join_room"));
-  EXPECT_EQ(lobby.of_type("join_room")[0]["room"], "9");
+  EXPECT_EQ(server->of_type("join_room")[0]["room"], "9");
   EXPECT_EQ(Services::net()->mode, "client");
   EXPECT_EQ(Services::net()->remote_name, "Bob");
   EXPECT_EQ(tag(), "multiplayer");
