@@ -131,6 +131,8 @@ void Lobby::disconnect_from_server(bool notify) {
   _hello_sent = false;
   room = json::object();
   role.clear();
+  // The room it waited for was asked of this connection: it will not come.
+  _pending_invite.clear();
   if (notify && was_online) emit connection_changed(false);
 }
 

@@ -229,6 +229,16 @@ TEST_F(LobbyClientRooms, AnInvitationWaitsForTheRoomItAsksFor) {
   ASSERT_TRUE(second);
   ASSERT_TRUE(wait([&] { return JsonRead::text(lobby()->room, "id") == JsonRead::text(*second, "room"); }));
   EXPECT_FALSE(take(bruno.wire, "invite", 300)) << "the first friend is not invited";
+
+  // A connection lost before the room came takes the invitation with it:
+  // that room will never arrive, and a waiting invitation would block the
+  // automatic host for the rest of the run.
+  lobby()->leave_room();
+  lobby()->invite_friend("Bruno");
+  lobby()->connect_to_server();
+  EXPECT_TRUE(lobby()->pending_invite().isEmpty());
+  ASSERT_TRUE(wait([&] { return lobby()->online; }, 10000));
+  EXPECT_TRUE(lobby()->room.empty());
 }
 
 TEST_F(LobbyClientRooms, AReceivedInvitationIsShownThenAcceptedIntoTheRoom) {
