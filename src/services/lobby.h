@@ -148,6 +148,19 @@ class Lobby : public QObject {
   void live_act(const nlohmann::json& encoded_action);
   void live_end();
   void request_replay(int64_t id);
+  // Opens a watched match (a stored replay, or a live one with "live" set):
+  // closes the options and Net, puts Net in "replay" with the data and its
+  // "view", then raises replay_opening. Data without "actions" is ignored.
+  void start_replay(const nlohmann::json& data);
+  // The seat a watched match shows at the bottom: a live match's "view"; else
+  // the seat named own_name; else the recorded "me"; 0 when none says.
+  static int replay_view(const nlohmann::json& data, const QString& own_name);
+  // A live match is watched now (its actions are taken).
+  bool watching_live() const;
+  // Each start_replay makes a new generation; the battle screen of that one
+  // ends it with stop_watching ("spectate_stop" to the server).
+  int watch_generation() const { return _watch_generation; }
+  void stop_watching(int generation);
   void send_dm(const QString& to, const QString& text);
   void request_dm_history(const QString& with);
   void send_suggestion(const nlohmann::json& cards, const QString& kind, const QString& text);
@@ -197,6 +210,8 @@ class Lobby : public QObject {
   void spectate_received(const nlohmann::json& replay);
   void spectate_action(const nlohmann::json& encoded_action);
   void spectate_ended();
+  // Net holds a watched match: the battle screen is to open on it.
+  void replay_opening();
   // An invitation to show (not raised when "--auto-accept" took it).
   void invite_received(const QString& from, int avatar, const QString& room);
   // The multiplayer screen is to open (when it is not the current one).
@@ -220,6 +235,11 @@ class Lobby : public QObject {
   void _take_profile(const nlohmann::json& profile);
   void _send_queued_results();
   void _run_automation();
+  // Watching (lobby_watch.cpp).
+  void _on_replay(const nlohmann::json& msg);
+  void _on_spectate(const nlohmann::json& msg);
+  void _on_spectate_act(const nlohmann::json& msg);
+  void _on_spectate_end();
   // lobby_rooms.cpp
   void _on_room_message(const std::string& type, protocol::MessageReader& r);
   void _after_friends();
@@ -239,6 +259,8 @@ class Lobby : public QObject {
   bool _first_attempt = true;  // for --auto-ai=: the run's first attempt
   int _not_logged_in_a_row = 0;
   QString _pending_invite;
+  bool _watching_live = false;
+  int _watch_generation = 0;
   int _join_wait = 0;  // generation of the automation's wait for an opponent
   std::function<QString()> _screen_status;
 };

@@ -246,16 +246,14 @@ void Lobby::_dispatch(const json& msg) {
     emit global_stats_received(msg);
   } else if (t == "replay") {
     if (r.any("actions")) emit replay_received(msg);
+    _on_replay(msg);
   } else if (t == "spectate") {
     emit spectate_received(msg);
+    _on_spectate(msg);
   } else if (t == "spectate_act") {
-    if (const json* a = r.array("a")) {
-      emit spectate_action(*a);
-      emit spectate_update();
-    }
+    _on_spectate_act(msg);
   } else if (t == "spectate_end") {
-    emit spectate_ended();
-    emit spectate_update();
+    _on_spectate_end();
   } else if (t == "spectators") {
     spectators = r.integer("n", 0, 0);
     emit spectators_changed(spectators);

@@ -19,6 +19,7 @@
 #include "screens/battle/battle_screen.h"
 #include "screens/battle/battle_side_panel.h"
 #include "screens/battle/battle_snapshot.h"
+#include "screens/battle/replay_end.h"
 #include "screens/battle/replay_feed.h"
 #include "services/net.h"
 #include "services/settings.h"
@@ -270,15 +271,22 @@ TEST_F(ReplayDataTest, QuitAfterGamePrintsTheFinalStatesFingerprint) {
   std::snprintf(expected, sizeof expected, "[Battle] empreinte %016llx\n",
                 static_cast<unsigned long long>(rebuilt.digest()));
 
+  char end_line[128];
+  std::snprintf(end_line, sizeof end_line, "[replay] FIN DU REPLAY : vainqueur %d | tours %d | PV %d / %d\n",
+                rebuilt.winner, rebuilt.turn_number, rebuilt.me(0).hero.health, rebuilt.me(1).hero.health);
+
   Services::settings()->quit_after_game = true;
   ::testing::internal::CaptureStdout();
   BattleScreen* screen = open(base_replay());
-  const bool ended = screen && BattleGame::run_until([&] { return screen->game_over() != nullptr; }, 4000, 100);
+  const bool ended = screen && BattleGame::run_until([&] { return screen->replay_end() != nullptr; }, 4000, 100);
   const std::string out = ::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(ended);
   EXPECT_NE(out.find(expected), std::string::npos) << out;
-  // Printed once, after the end-of-match line.
-  EXPECT_LT(out.find("FIN DE PARTIE"), out.find("[Battle] empreinte"));
+  // The replay's own end line, with the original's winner, turns and health;
+  // the fingerprint printed once, after it.
+  EXPECT_NE(out.find(end_line), std::string::npos) << out;
+  EXPECT_EQ(out.find("FIN DE PARTIE"), std::string::npos) << "a replay is not a match played";
+  EXPECT_LT(out.find("FIN DU REPLAY"), out.find("[Battle] empreinte"));
   EXPECT_EQ(out.find("[Battle] empreinte"), out.rfind("[Battle] empreinte"));
 }
 

@@ -71,7 +71,8 @@ BattleController::BattleController(const BattleConfig& config, BattleView* view,
       _peer = std::make_unique<PeerSeat>(_snap.mode == BattleMode::Host, _snap.opp, this);
       break;
     case BattleMode::Replay:
-      _replay = std::make_unique<ReplayFeed>(JsonRead::array_or_empty(_snap.replay, "actions"), _snap.autoplay, this);
+      _replay = std::make_unique<ReplayFeed>(JsonRead::array_or_empty(_snap.replay, "actions"), _snap.autoplay,
+                                             _snap.live, JsonRead::boolean(_snap.replay, "ended", false), this);
       break;
   }
   for (BattleSeat* s : std::initializer_list<BattleSeat*>{_local.get(), _computer.get(), _peer.get(), _replay.get()})
@@ -360,6 +361,8 @@ BattleController::Outcome BattleController::finish(int winner) {
   o.stored_best = settings->inferno_best;
   if (_finished) return o;  // one report per match
   _finished = true;
+  // Watching a match counts nothing, reports nothing and broadcasts nothing.
+  if (is_replay()) return o;
   if (mode() == BattleMode::Ai) {
     if (!o.draw) {
       if (o.won) settings->mark_ai_beaten(level());

@@ -21,6 +21,9 @@
 #include "screens/battle/battle_presenter.h"
 #include "screens/battle/floating_text.h"
 #include "screens/battle/battle_side_panel.h"
+#include "screens/battle/replay_bar.h"
+#include "screens/battle/replay_end.h"
+#include "screens/battle/replay_feed.h"
 #include "services/audio.h"
 #include "services/lobby.h"
 #include "services/net.h"
@@ -63,10 +66,19 @@ BattleScreen::BattleScreen(const BattleConfig& config, QGraphicsItem* parent)
   _presenter = new BattlePresenter(this, _overlay);
   _layout->attach_overlay(_overlay);
   Services::audio()->play_music("battle");
+  if (_controller->is_replay()) {
+    if (_controller->snapshot().live) _watch_generation = Services::lobby()->watch_generation();
+    connect(_controller.get(), &BattleController::match_started, this, &BattleScreen::_start_replay);
+  }
   _controller->open();
 }
 
 BattleScreen::~BattleScreen() {
+  if (_controller && _controller->is_replay()) {
+    // However the screen goes, a replay's speed does not outlive it.
+    Services::time_scale()->set_replay_speed(1.0);
+    if (_controller->snapshot().live) Services::lobby()->stop_watching(_watch_generation);
+  }
   if (_controller && _controller->started() && !_controller->gs.is_over())
     Services::lobby()->live_end();
   // The controller's coroutines see it gone and stop.
@@ -180,7 +192,57 @@ void BattleScreen::_connect_services() {
   });
 }
 
+void BattleScreen::_start_replay() {
+  ReplayFeed* feed = _controller->replay_feed();
+  if (!feed || _replay_bar) return;
+  _replay_bar = new ReplayBar(feed, _controller->display_name(0), _controller->display_name(1), this);
+  _replay_bar->setZValue(REPLAY_BAR_Z);
+  connect(_replay_bar, &ReplayBar::quit_pressed, this, &BattleScreen::_leave_replay);
+  connect(feed, &ReplayFeed::ran_out, this, [this] { show_replay_end(-1); });
+  if (feed->live()) {
+    // The battle holds its own copy of the actions: the lobby's new ones
+    // come here as they arrive.
+    Lobby* lobby = Services::lobby();
+    connect(lobby, &Lobby::spectate_action, feed, &ReplayFeed::append);
+    connect(lobby, &Lobby::spectate_ended, feed, &ReplayFeed::mark_ended);
+  }
+}
+
+void BattleScreen::_leave_replay() {
+  Services::time_scale()->set_replay_speed(1.0);
+  Services::net()->close();
+  Navigator::open_menu();
+}
+
+void BattleScreen::show_replay_end(int winner) {
+  BattleController* c = _controller.get();
+  if (_replay_end) return;
+  c->finish(winner);
+  _input->cancel_targeting();
+  _input->hide_tips();
+  _side->stop_clock();
+  refresh();
+  _replay_end = new ReplayEnd(c, winner, _overlay);
+  connect(_replay_end, &ReplayEnd::again_pressed, this, [this] {
+    // Net still holds the replay: the new screen plays it from the start.
+    Services::time_scale()->set_replay_speed(1.0);
+    Navigator::open_battle(_config);
+  });
+  connect(_replay_end, &ReplayEnd::menu_pressed, this, &BattleScreen::_leave_replay);
+  if (Services::settings()->quit_after_game) {
+    std::printf("[replay] FIN DU REPLAY : vainqueur %d | tours %d | PV %d / %d\n", winner, c->gs.turn_number,
+                c->gs.me(0).hero.health, c->gs.me(1).hero.health);
+    std::printf("[Battle] empreinte %016llx\n", static_cast<unsigned long long>(c->gs.digest()));
+    std::fflush(stdout);
+    spawn(_quit_later(REPLAY_QUIT_WAIT), this, "Battle", [] { QCoreApplication::quit(); });
+  }
+}
+
 void BattleScreen::show_game_over(int winner) {
+  if (_controller->is_replay()) {
+    show_replay_end(winner);
+    return;
+  }
   BattleController* c = _controller.get();
   // The controller reports and keeps the records; the screen shows.
   const BattleController::Outcome outcome = c->finish(winner);
@@ -227,7 +289,8 @@ void BattleScreen::show_game_over(int winner) {
     // The whole record, so that automated runs can compare or verify it.
     std::printf("[Battle] record %s\n", c->replay_data(true).dump().c_str());
     std::fflush(stdout);
-    spawn(_quit_later(), this, "Battle", [] { QCoreApplication::quit(); });
+    spawn(_quit_later(QUIT_WAIT * Services::time_scale()->clock_rate()), this, "Battle",
+          [] { QCoreApplication::quit(); });
   }
 }
 
@@ -237,8 +300,8 @@ QCoro::Task<> BattleScreen::_auto_rematch_later() {
   if (self && self->_game_over) self->_game_over->press_rematch();
 }
 
-QCoro::Task<> BattleScreen::_quit_later() {
-  co_await ScaledWait::seconds(QUIT_WAIT * Services::time_scale()->clock_rate());
+QCoro::Task<> BattleScreen::_quit_later(double seconds) {
+  co_await ScaledWait::seconds(seconds);
   QCoreApplication::quit();
 }
 

@@ -18,6 +18,8 @@ class BattleInput;
 class BattleSidePanel;
 class BattleGameOver;
 class Fx3D;
+class ReplayBar;
+class ReplayEnd;
 
 // The battle screen (tag "battle"): one match. It owns the controller (the
 // match, its queue and drivers) and the pieces that show it, each in its
@@ -31,7 +33,8 @@ class Fx3D;
 //   BattleGameOver    the end of the match
 // Drawing order inside the screen: input -1 (under the board: the clicks
 // no widget took), layout 0, side panel 2, end-turn button 3, the 3D
-// effects 50, the overlay 60 (coin toss, banner, game over).
+// effects 50, the overlay 60 (coin toss, banner, game over), a replay's bar
+// 65 (ReplayBar, with its end: ReplayEnd).
 //
 // Opened by the main menu (or any caller) as
 //   Navigator::open_battle(BattleConfig{});
@@ -42,6 +45,9 @@ class BattleScreen : public Screen, public BattleView {
  public:
   static constexpr int FX_Z = 50;
   static constexpr int OVERLAY_Z = 60;
+  static constexpr int REPLAY_BAR_Z = 65;
+  // "--quit-after-game" quits this long after a replay's end.
+  static constexpr double REPLAY_QUIT_WAIT = 1.0;
   static constexpr double FIRST_TOKEN_POP_S = 0.35;
   // "--quit-after-game" quits this long after the end of the match (in
   // game seconds at clock rate 1: a faster clock does not shorten it), so
@@ -63,12 +69,17 @@ class BattleScreen : public Screen, public BattleView {
   Fx3D* fx() const { return _fx; }
   QGraphicsObject* overlay() const { return _overlay; }
   BattleGameOver* game_over() const { return _game_over; }
+  // A replay's bar (from the end of its opening) and its end screen.
+  ReplayBar* replay_bar() const { return _replay_bar; }
+  ReplayEnd* replay_end() const { return _replay_end; }
   // The first-player token once placed (scale 0 to 1 while it pops in).
   QGraphicsItem* first_token() const { return _first_token; }
 
   // The "game_over" event's presentation ends here: reports, log, music
   // and the end screen.
   void show_game_over(int winner);
+  // A replay's end: winner 0 or 1, 2 for a draw, -1 for none.
+  void show_replay_end(int winner);
 
   // BattleView
   QCoro::Task<> present(std::vector<Event> events, bool quick) override;
@@ -85,9 +96,13 @@ class BattleScreen : public Screen, public BattleView {
   void rematch_withdrawn() override;
 
  private:
-  QCoro::Task<> _quit_later();
+  QCoro::Task<> _quit_later(double seconds);
   QCoro::Task<> _auto_rematch_later();
   void _connect_services();
+  // A replay's runner is about to play: its bar, the live feed.
+  void _start_replay();
+  // Back to the menu from a replay.
+  void _leave_replay();
 
   BattleConfig _config;
   std::unique_ptr<BattleController> _controller;
@@ -99,6 +114,10 @@ class BattleScreen : public Screen, public BattleView {
   QGraphicsObject* _overlay = nullptr;
   QGraphicsItem* _first_token = nullptr;
   BattleGameOver* _game_over = nullptr;
+  ReplayBar* _replay_bar = nullptr;
+  ReplayEnd* _replay_end = nullptr;
+  // The lobby's watch this screen shows (a live match), -1 for none.
+  int _watch_generation = -1;
 };
 
 }  // namespace quorne

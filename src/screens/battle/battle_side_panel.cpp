@@ -109,6 +109,12 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
   _proxy->setWidget(side);
   _proxy->setPos(AREA.topLeft());
 
+  if (_c->is_replay()) {
+    // Nobody hears a replay: its chat only shows the system's lines.
+    _input->setReadOnly(true);
+    _input->setPlaceholderText(loc("Replay : discussion désactivée"));
+    _ok->setEnabled(false);
+  }
   connect(_input, &QLineEdit::returnPressed, this, &BattleSidePanel::send);
   connect(_ok, &QPushButton::clicked, this, &BattleSidePanel::send);
   connect(_tabs, &QTabWidget::currentChanged, this, [this](int i) {
@@ -242,6 +248,7 @@ void BattleSidePanel::open_chat() {
 bool BattleSidePanel::chat_has_focus() const { return _input->hasFocus() && _proxy->hasFocus(); }
 
 void BattleSidePanel::send() {
+  if (_c->is_replay()) return;
   const QString text = _input->text().trimmed();
   _input->clear();
   _input->clearFocus();

@@ -1,0 +1,72 @@
+#include "screens/battle/replay_end.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+#include "core/loc.h"
+#include "screens/battle/battle_controller.h"
+#include "services/ui_theme.h"
+#include "ui/theme_button.h"
+
+namespace quorne {
+
+namespace {
+
+QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
+
+constexpr double TITLE_Y = 220, TITLE_H = 100, LINE_Y = 340, LINE_H = 44, BUTTON_Y = 430, BUTTON_W = 240,
+                 BUTTON_H = 56, BUTTON_GAP = 20;
+
+}  // namespace
+
+ReplayEnd::ReplayEnd(BattleController* c, int winner, QGraphicsItem* parent) : QGraphicsObject(parent) {
+  setAcceptedMouseButtons(Qt::AllButtons);
+  const bool live = c->snapshot().live;
+  _title = loc(live ? "FIN DE LA PARTIE" : "FIN DU REPLAY");
+  if (winner == 0 || winner == 1)
+    _line = QString::fromStdString(Loc::tf("%s remporte la partie en %d tours.",
+                                           {c->display_name(winner).toStdString(), c->gs.turn_number}));
+  else if (winner == 2)
+    _line = loc("Égalité.");
+  else
+    _line = loc(live ? "Le joueur a quitté la partie." : "Partie interrompue (déconnexion).");
+  // A live match cannot be played again from here: its data is what was
+  // received, not the stored record.
+  if (!live) {
+    _again = UITheme::button(loc("Revoir"), int(BUTTON_W));
+    _again->setParentItem(this);
+    connect(_again, &ThemeButton::clicked, this, &ReplayEnd::again_pressed);
+  }
+  _menu = UITheme::button(loc("Menu principal"), int(BUTTON_W));
+  _menu->setParentItem(this);
+  connect(_menu, &ThemeButton::clicked, this, &ReplayEnd::menu_pressed);
+  const double row_w = _again ? 2 * BUTTON_W + BUTTON_GAP : BUTTON_W;
+  double x = 640 - row_w / 2;
+  for (ThemeButton* b : {_again, _menu}) {
+    if (!b) continue;
+    b->setGeometry(QRectF(x, BUTTON_Y, BUTTON_W, BUTTON_H));
+    x += BUTTON_W + BUTTON_GAP;
+  }
+  // An effect draws the fade, so the buttons take clicks from the first frame.
+  auto* effect = new QGraphicsOpacityEffect(this);
+  effect->setOpacity(0);
+  setGraphicsEffect(effect);
+  auto* fade = new QPropertyAnimation(effect, "opacity", this);
+  fade->setDuration(int(FADE_IN * 1000));
+  fade->setEndValue(1.0);
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ReplayEnd::mousePressEvent(QGraphicsSceneMouseEvent* event) { event->accept(); }
+
+void ReplayEnd::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  p->fillRect(boundingRect(), QColor(0, 0, 0, 153));
+  UITheme::paint_text(p, QRectF(0, TITLE_Y, 1280, TITLE_H), _title, UITheme::font_bold(TITLE_PT),
+                      UITheme::GOLD, 6, Qt::black, Qt::AlignCenter);
+  UITheme::paint_text(p, QRectF(0, LINE_Y, 1280, LINE_H), _line, UITheme::font(26), UITheme::LIGHT_TEXT, 4,
+                      Qt::black, Qt::AlignCenter);
+}
+
+}  // namespace quorne
