@@ -96,6 +96,32 @@ const std::vector<QStringList>& migrations() {
           " PRIMARY KEY (sender, receiver))",
           "CREATE INDEX friend_requests_receiver ON friend_requests (receiver)",
       },
+      // 4: the season pass (experience per account and season, each level
+      // claimed once), the pass's share of each reward, and purchases.
+      {
+          "CREATE TABLE pass ("
+          " account INTEGER NOT NULL,"
+          " season INTEGER NOT NULL,"
+          " xp INTEGER NOT NULL DEFAULT 0,"
+          " games INTEGER NOT NULL DEFAULT 0,"
+          " PRIMARY KEY (account, season))",
+          "CREATE TABLE pass_claims ("
+          " account INTEGER NOT NULL,"
+          " season INTEGER NOT NULL,"
+          " level INTEGER NOT NULL,"
+          " po INTEGER NOT NULL,"
+          " ts INTEGER NOT NULL,"
+          " PRIMARY KEY (account, season, level))",
+          "ALTER TABLE rewards ADD COLUMN xp INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE rewards ADD COLUMN pass_po INTEGER NOT NULL DEFAULT 0",
+          "CREATE TABLE purchases ("
+          " id INTEGER PRIMARY KEY,"
+          " account INTEGER NOT NULL,"
+          " kind TEXT NOT NULL,"
+          " item TEXT NOT NULL,"
+          " price INTEGER NOT NULL,"
+          " ts INTEGER NOT NULL)",
+      },
   };
   return steps;
 }

@@ -102,6 +102,11 @@ bool LobbyConfig::load_file(const QString& path, QString& error) {
   r.integer("gold_first_win", gold_first_win, 0, 1000000);
   r.integer("min_match_s", min_match_s, 0, 86400);
   r.integer("pvp_daily_pair_cap", pvp_daily_pair_cap, 0, 1000000);
+  r.integer("xp_win", xp_win, 0, 100000);
+  r.integer("xp_loss", xp_loss, 0, 100000);
+  r.integer("xp_per_turn", xp_per_turn, 0, 10000);
+  r.integer("xp_concede", xp_concede, 0, 100000);
+  r.integer("pass_po_past_end", pass_po_past_end, 0, 1000000);
   r.integer("stats_interval_s", stats_interval_s, 1, 86400);
   r.integer("shutdown_grace_ms", shutdown_grace_ms, 0, 60000);
   if (!r.wrong().isEmpty()) {

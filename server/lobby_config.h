@@ -40,6 +40,13 @@ struct LobbyConfig {
   int gold_first_win = 50;        // added to the first win of the day
   int min_match_s = 45;           // a shorter match pays no gold
   int pvp_daily_pair_cap = 10;    // relayed matches a day between two players that pay gold
+  // Season pass experience of a verified match (none when its gold is withheld),
+  // scaled against the computer by its level.
+  int xp_win = 100;
+  int xp_loss = 50;               // a loss or a draw
+  int xp_per_turn = 3;            // added per turn of the match
+  int xp_concede = 10;            // instead, for the player who conceded or left
+  int pass_po_past_end = 25;      // gold for each level's worth of experience past the pass's last level
 
   int stats_interval_s = 10;     // the stats line
   int shutdown_grace_ms = 500;   // time for "server_restart" to leave before closing

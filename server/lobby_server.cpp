@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "server/database.h"
+#include "server/embedded_catalogue.h"
 #include "server/listener.h"
 #include "server/server_log.h"
 #include "server/update_files.h"
@@ -29,8 +30,7 @@ namespace {
 // yet: accepted and counted, never answered with an error (the client would
 // show it to the player).
 const char* const ACCEPTED_SILENTLY[] = {
-    "leaderboard", "claim_pass",
-    "shop_buy", "equip", "history", "global_stats", "search_players", "player_profile", "spectate",
+    "leaderboard", "history", "global_stats", "search_players", "player_profile", "spectate",
     "spectate_stop", "live_start", "live_act", "live_end", "replay", "dm_history", "sugg_list",
     "sugg_thread", "sugg_lock", "sugg_unlock", "sugg_close"};
 // Chat-like messages: a person types them, so they get the stricter bucket.
@@ -70,10 +70,13 @@ LobbyServer::LobbyServer(const LobbyConfig& config, Database& db, QObject* paren
       _config(config),
       _db(db),
       _accounts(db),
-      _profiles(_config, _accounts, _stats),
+      _pass(db),
+      _profiles(_config, _accounts, _stats, _pass),
+      _cosmetics(db, _accounts, _pass, _profiles, _stats),
       _rooms(new RoomService(_config, _stats, this)),
       _results(new ResultService(_config, db, _stats, _profiles, *_rooms, this)),
       _friends(db, _profiles, *_rooms, _stats) {
+  if (!EmbeddedCatalogue::install()) ServerLog::line("Lobby", "catalogue des cosmétiques illisible : ni passe ni boutique");
   _rooms->on_status = [this](Client& c) { _friends.presence_changed(c); };
   qRegisterMetaType<nlohmann::json>("nlohmann::json");
   qRegisterMetaType<protocol::WireJson::Error>("quorne::protocol::WireJson::Error");
@@ -138,6 +141,9 @@ void LobbyServer::add_handlers() {
   on("match_start", [this](Client& c, MessageReader& r) { _results->match_start(c, r); });
   on("report_ai", [this](Client& c, MessageReader& r) { _results->report_ai(c, r); });
   on("report_pvp", [this](Client& c, MessageReader& r) { _results->report_pvp(c, r); });
+  on("claim_pass", [this](Client& c, MessageReader& r) { _cosmetics.claim_pass(c, r); });
+  on("shop_buy", [this](Client& c, MessageReader& r) { _cosmetics.shop_buy(c, r); });
+  on("equip", [this](Client& c, MessageReader& r) { _cosmetics.equip(c, r); });
   for (const char* type : ACCEPTED_SILENTLY) on(type, [](Client&, MessageReader&) {});
   for (const char* type : CHAT_LIKE) on(type, [](Client&, MessageReader&) {}, B::Chat);
 }

@@ -16,12 +16,14 @@
 #include "protocol/wire_json.h"
 #include "server/account_store.h"
 #include "server/client.h"
+#include "server/cosmetic_service.h"
 #include "server/friend_service.h"
 #include "server/lobby_config.h"
 #include "server/message_stats.h"
 #include "server/profile_service.h"
 #include "server/result_service.h"
 #include "server/room_service.h"
+#include "server/season_pass.h"
 
 class QThread;
 class QTcpServer;
@@ -75,7 +77,9 @@ class LobbyServer : public QObject {
   Database& _db;
   AccountStore _accounts;
   MessageStats _stats;
+  SeasonPass _pass;
   ProfileService _profiles;
+  CosmeticService _cosmetics;
   RoomService* _rooms;
   ResultService* _results;
   FriendService _friends;

@@ -26,7 +26,7 @@ bool exec(QSqlQuery& q, std::initializer_list<QVariant> values) {
 }  // namespace
 
 std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner, int score, int turns,
-                                             const QString& reason, int duration) {
+                                             const QString& reason, int duration, const json& counters) {
   QSqlDatabase& db = _db.db();
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   const qint64 day = now / 86400;
@@ -47,7 +47,8 @@ std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner
     return fail("partie non enregistrée");
   Payout p;
   p.match = q.lastInsertId().toLongLong();
-  if (duration >= _config.min_match_s) {
+  const bool withheld = duration < _config.min_match_s;
+  if (!withheld) {
     p.po = won ? _config.gold_win : _config.gold_match;
     if (won) {
       q.prepare("SELECT 1 FROM rewards WHERE account = ? AND day = ? AND win = 1");
@@ -56,25 +57,22 @@ std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner
     }
     p.po += p.bonus;
   }
-  q.prepare("INSERT INTO rewards (match, account, po, bonus, day, win) VALUES (?, ?, ?, ?, ?, ?)");
-  if (!exec(q, {p.match, t.account, p.po, p.bonus, day, won ? 1 : 0})) return fail("gain non enregistré");
-
-  // Counters of the profile: levels beaten and the Inferno record.
-  q.prepare("SELECT gold, stats, inferno_best FROM accounts WHERE id = ?");
+  const MatchFacts facts{t.account, true, t.difficulty, winner == 2 ? DRAW : won ? WIN : LOSS,
+                         !won && winner != 2 && reason != "normal", turns, counters, withheld};
+  std::optional<PassGain> gain = _progression.after_match(facts, now);
+  if (!gain) return fail("progression non enregistrée");
+  p.pass = std::move(*gain);
+  q.prepare("INSERT INTO rewards (match, account, po, bonus, day, win, xp, pass_po) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!exec(q, {p.match, t.account, p.po, p.bonus, day, won ? 1 : 0, p.pass.xp, p.pass.pass_po}))
+    return fail("gain non enregistré");
+  // The Inferno record.
+  const int inferno = t.difficulty == 4 ? score : 0;
+  q.prepare("UPDATE accounts SET gold = gold + ?, inferno_best = MAX(inferno_best, ?) WHERE id = ?");
+  if (!exec(q, {p.po, inferno, t.account})) return fail("compte non mis à jour");
+  q.prepare("SELECT gold FROM accounts WHERE id = ?");
   if (!exec(q, {t.account}) || !q.next()) return fail("compte introuvable");
-  const qint64 gold = q.value(0).toLongLong() + p.po;
-  const QByteArray stats_text = q.value(1).toByteArray();
-  auto parsed = protocol::WireJson::parse(std::string_view(stats_text.constData(), size_t(stats_text.size())));
-  json stats = parsed.ok() ? parsed.value : json::object();
-  const auto bump = [&stats](const std::string& key) { stats[key] = JsonRead::int64(stats, key.c_str(), 0) + 1; };
-  bump("ai_games");
-  if (won) bump("ai_wins");
-  if (won && t.difficulty >= 0 && t.difficulty <= 3) stats["ai_beaten_" + std::to_string(t.difficulty)] = 1;
-  const int inferno_best = std::max(q.value(2).toInt(), t.difficulty == 4 ? score : 0);
-  q.prepare("UPDATE accounts SET gold = ?, stats = ?, inferno_best = ? WHERE id = ?");
-  if (!exec(q, {gold, QString::fromStdString(stats.dump()), inferno_best, t.account})) return fail("compte non mis à jour");
+  p.gold = q.value(0).toLongLong();
   if (!db.commit()) return fail("règlement non enregistré");
-  p.gold = gold;
   return p;
 }
 
@@ -99,9 +97,11 @@ std::optional<qint64> MatchLedger::record_pvp(const Ticket& t, int winner, int t
   return q.lastInsertId().toLongLong();
 }
 
-std::optional<Payout> MatchLedger::pay_pvp(qint64 match, qint64 account, qint64 opponent, int result, int duration) {
+std::optional<Payout> MatchLedger::pay_pvp(qint64 match, qint64 account, qint64 opponent, int result, int duration,
+                                           int turns, bool conceded, const json& counters) {
   QSqlDatabase& db = _db.db();
-  const qint64 day = QDateTime::currentSecsSinceEpoch() / 86400;
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 day = now / 86400;
   if (!db.transaction()) return std::nullopt;
   QSqlQuery q(db);
   auto fail = [&](const char* what) -> std::optional<Payout> {
@@ -111,11 +111,12 @@ std::optional<Payout> MatchLedger::pay_pvp(qint64 match, qint64 account, qint64 
   };
   Payout p;
   p.match = match;
-  q.prepare("SELECT po, bonus FROM rewards WHERE match = ? AND account = ?");
+  q.prepare("SELECT po, bonus, xp, pass_po FROM rewards WHERE match = ? AND account = ?");
   if (!exec(q, {match, account})) return fail("gain illisible");
   if (q.next()) {  // already paid: the same answer, no gold
     p.po = q.value(0).toInt();
     p.bonus = q.value(1).toInt();
+    p.pass = _progression.as_it_stands(account, q.value(2).toInt(), q.value(3).toInt(), now);
     db.rollback();
     QSqlQuery g(db);
     g.prepare("SELECT gold FROM accounts WHERE id = ?");
@@ -127,7 +128,8 @@ std::optional<Payout> MatchLedger::pay_pvp(qint64 match, qint64 account, qint64 
             " AND m.mode = 'pvp' AND ((m.player0 = ? AND m.player1 = ?) OR (m.player0 = ? AND m.player1 = ?))");
   if (!exec(q, {account, day, account, opponent, opponent, account}) || !q.next()) return fail("parties du jour illisibles");
   const bool capped = q.value(0).toInt() >= _config.pvp_daily_pair_cap;
-  if (duration >= _config.min_match_s && !capped) {
+  const bool withheld = duration < _config.min_match_s || capped;
+  if (!withheld) {
     p.po = won ? _config.gold_win : _config.gold_match;
     if (won) {
       q.prepare("SELECT 1 FROM rewards WHERE account = ? AND day = ? AND win = 1");
@@ -136,8 +138,13 @@ std::optional<Payout> MatchLedger::pay_pvp(qint64 match, qint64 account, qint64 
     }
     p.po += p.bonus;
   }
-  q.prepare("INSERT INTO rewards (match, account, po, bonus, day, win) VALUES (?, ?, ?, ?, ?, ?)");
-  if (!exec(q, {match, account, p.po, p.bonus, day, won ? 1 : 0})) return fail("gain non enregistré");
+  const MatchFacts facts{account, false, 0, result, conceded, turns, counters, withheld};
+  std::optional<PassGain> gain = _progression.after_match(facts, now);
+  if (!gain) return fail("progression non enregistrée");
+  p.pass = std::move(*gain);
+  q.prepare("INSERT INTO rewards (match, account, po, bonus, day, win, xp, pass_po) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!exec(q, {match, account, p.po, p.bonus, day, won ? 1 : 0, p.pass.xp, p.pass.pass_po}))
+    return fail("gain non enregistré");
   q.prepare("UPDATE accounts SET gold = gold + ?, wins = wins + ?, losses = losses + ? WHERE id = ?");
   if (!exec(q, {p.po, won ? 1 : 0, result == LOSS ? 1 : 0, account})) return fail("compte non mis à jour");
   q.prepare("SELECT gold FROM accounts WHERE id = ?");

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/progression.h"
+#include "server/season_pass.h"
+
 namespace quorne::lobby {
 
 class Database;
@@ -16,28 +19,32 @@ struct Payout {
   qint64 gold = 0;   // the new balance
   int po = 0;        // gold won by the match, the bonus included
   int bonus = 0;     // of which the first win of the day
+  PassGain pass;     // experience, level, gold past the pass's end, items unlocked
 };
 
 // Verified matches and refused reports in the database. Settling a ticket,
-// recording the match, paying the gold and counting the results is one
-// transaction, committed before the answer leaves; a ticket settles once,
-// so a second report never pays twice.
+// recording the match, paying the gold, counting the results and the season
+// pass's progress is one transaction, committed before the answer leaves;
+// a ticket settles once, so a second report never pays twice.
 class MatchLedger {
  public:
-  MatchLedger(Database& db, const LobbyConfig& config) : _db(db), _config(config) {}
+  MatchLedger(Database& db, const LobbyConfig& config) : _db(db), _config(config), _pass(db), _progression(db, config, _pass) {}
 
   // A match against the computer, verified: `me` the reporter's seat,
   // `winner` and `score` the verifier's, `duration` in seconds as bounded by
-  // the server. Nothing when the ticket was no longer open (spent).
+  // the server, `counters` the verifier's statistics of the reporter's
+  // seat. Nothing when the ticket was no longer open (spent).
   std::optional<Payout> settle_ai(const Ticket& t, int me, int winner, int score, int turns, const QString& reason,
-                                  int duration);
+                                  int duration, const nlohmann::json& counters);
   // A relayed match, verified: the ticket is settled and the match recorded,
   // once; nothing when the ticket was no longer open.
   std::optional<qint64> record_pvp(const Ticket& t, int winner, int turns, const QString& reason, int duration);
   // One member's gold for a recorded relayed match, paid once: a second call
   // gives the same payout and pays nothing. No gold beyond `pvp_daily_pair_cap`
   // matches a day between the same two players.
-  std::optional<Payout> pay_pvp(qint64 match, qint64 account, qint64 opponent, int result, int duration);
+  // `conceded`: this member conceded or left; `counters` as for settle_ai.
+  std::optional<Payout> pay_pvp(qint64 match, qint64 account, qint64 opponent, int result, int duration, int turns,
+                                bool conceded, const nlohmann::json& counters);
   // A refused report: counted, and the reporter's own open ticket is spent.
   void reject(const QString& ticket, qint64 account, const QString& reason, bool spend_ticket);
   int rejections() const;
@@ -46,6 +53,8 @@ class MatchLedger {
  private:
   Database& _db;
   const LobbyConfig& _config;
+  SeasonPass _pass;
+  Progression _progression;
 };
 
 }  // namespace quorne::lobby

@@ -1,5 +1,8 @@
 #include "server/profile_service.h"
 
+#include <QDateTime>
+
+#include "core/cosmetics.h"
 #include "core/json_read.h"
 #include "core/loc.h"
 #include "protocol/lobby_messages.h"
@@ -8,6 +11,8 @@
 #include "server/lobby_config.h"
 #include "server/message_stats.h"
 #include "server/name_rules.h"
+#include "server/season_pass.h"
+#include "server/wardrobe.h"
 #include "server/server_log.h"
 #include "server/version_text.h"
 
@@ -24,6 +29,14 @@ constexpr int MAX_LANG = 8;
 constexpr int MAX_VERSION = 32;
 
 int clamp_avatar(int a) { return std::clamp(a, 1, MAX_AVATAR); }
+
+// An avatar that the catalogue locks behind a rule is taken only once the
+// account owns it; otherwise the account keeps `current`.
+int owned_avatar(const json& unlocked, int wanted, int current) {
+  const json item = Cosmetics::item("avatar", wanted);
+  if (item.empty() || !JsonRead::object(item, "rule") || Wardrobe::owns(unlocked, "avatar", wanted)) return wanted;
+  return current;
+}
 
 }  // namespace
 
@@ -49,12 +62,23 @@ void ProfileService::take_account(Client& c, const Account& a) {
   c.greeted = true;
   c.account_id = a.id;
   c.name = a.name;
+  take_look(c, a);
+}
+
+void ProfileService::take_look(Client& c, const Account& a) {
   c.avatar = a.avatar;
   c.look = {{"border", JsonRead::text(a.equipped, "border", "none")},
             {"title", JsonRead::text(a.equipped, "title")},
             {"card_back", JsonRead::text(a.equipped, "card_back")},
             {"board", JsonRead::text(a.equipped, "board")},
             {"champion", false}};
+}
+
+json ProfileService::profile_of(const Account& a) {
+  json p = AccountStore::profile(a);
+  json season = _pass.record(a.id, QDateTime::currentSecsSinceEpoch());
+  if (!season.empty()) p["season"] = std::move(season);
+  return p;
 }
 
 void ProfileService::hello(Client& c, MessageReader& r) {
@@ -84,7 +108,7 @@ void ProfileService::hello(Client& c, MessageReader& r) {
     // was reset): a new account under the name the player chose.
     if (!name_ok(c, name)) return;
     AccountStore::Change why = AccountStore::Change::Failed;
-    account = _accounts.create(name, avatar, lang.isEmpty() ? "fr" : lang, token, why);
+    account = _accounts.create(name, owned_avatar(json::object(), avatar, 1), lang.isEmpty() ? "fr" : lang, token, why);
     if (why == AccountStore::Change::Taken) {
       _stats.count("err.name_taken");
       return c.send_error("name_taken", Loc::key("Ce pseudo est déjà pris : choisissez-en un autre."));
@@ -101,7 +125,7 @@ void ProfileService::hello(Client& c, MessageReader& r) {
   c.game_version = game_version;
   c.lang = account->lang;
   take_account(c, *account);
-  c.send({{"t", "welcome"}, {"token", token.toStdString()}, {"profile", AccountStore::profile(*account)}});
+  c.send({{"t", "welcome"}, {"token", token.toStdString()}, {"profile", profile_of(*account)}});
   // A hello that carries another name or avatar is a profile change made
   // while offline: applied after the welcome, answered like set_profile.
   if (!name.isEmpty() && (name != account->name || avatar != account->avatar)) {
@@ -115,8 +139,9 @@ void ProfileService::set_profile(Client& c, MessageReader& r) {
   protocol::SetProfile p = LobbyMessages::set_profile(r);
   if (!c.fields_ok(r)) return;
   const QString name = QString::fromStdString(p.name).trimmed();
-  const int avatar = clamp_avatar(p.avatar);
   if (!name_ok(c, name)) return;
+  std::optional<Account> before = _accounts.find(c.account_id);
+  const int avatar = before ? owned_avatar(before->unlocked, clamp_avatar(p.avatar), before->avatar) : 1;
   switch (_accounts.update_profile(c.account_id, name, avatar)) {
     case AccountStore::Change::Taken:
       _stats.count("err.name_taken");
@@ -130,7 +155,7 @@ void ProfileService::set_profile(Client& c, MessageReader& r) {
   if (!a) return;
   c.name = a->name;
   c.avatar = a->avatar;
-  c.send({{"t", "profile"}, {"profile", AccountStore::profile(*a)}});
+  c.send({{"t", "profile"}, {"profile", profile_of(*a)}});
 }
 
 void ProfileService::set_lang(Client& c, MessageReader& r) {
@@ -153,7 +178,7 @@ Client* ProfileService::connection(qint64 account) const {
 void ProfileService::send_profile(qint64 account) {
   Client* c = connection(account);
   if (!c) return;
-  if (std::optional<Account> a = _accounts.find(account)) c->send({{"t", "profile"}, {"profile", AccountStore::profile(*a)}});
+  if (std::optional<Account> a = _accounts.find(account)) c->send({{"t", "profile"}, {"profile", profile_of(*a)}});
 }
 
 void ProfileService::client_gone(Client& c) {

@@ -9,6 +9,7 @@ namespace quorne::lobby {
 class AccountStore;
 class Client;
 class MessageStats;
+class SeasonPass;
 struct Account;
 struct LobbyConfig;
 
@@ -19,8 +20,8 @@ struct LobbyConfig;
 // answers; "set_lang" and "status" are remembered.
 class ProfileService {
  public:
-  ProfileService(const LobbyConfig& config, AccountStore& accounts, MessageStats& stats)
-      : _config(config), _accounts(accounts), _stats(stats) {}
+  ProfileService(const LobbyConfig& config, AccountStore& accounts, MessageStats& stats, SeasonPass& pass)
+      : _config(config), _accounts(accounts), _stats(stats), _pass(pass) {}
 
   void hello(Client& c, protocol::MessageReader& r);
   void set_profile(Client& c, protocol::MessageReader& r);
@@ -33,6 +34,10 @@ class ProfileService {
   Client* connection(qint64 account) const;
   // Sends the account's profile as it is stored now, when it is online.
   void send_profile(qint64 account);
+  // The profile record with the account's season pass.
+  nlohmann::json profile_of(const Account& a);
+  // Takes the stored look (avatar, equipped items) into the connection.
+  static void take_look(Client& c, const Account& a);
 
  private:
   // Checks a name against the rules; answers "error" and returns false when it fails.
@@ -42,6 +47,7 @@ class ProfileService {
   const LobbyConfig& _config;
   AccountStore& _accounts;
   MessageStats& _stats;
+  SeasonPass& _pass;
   std::map<qint64, QPointer<Client>> _online;  // account id -> its connection
 };
 

@@ -126,24 +126,13 @@ void ResultService::report_ai(Client& c, MessageReader& r) {
                     Loc::key("Partie non validée : le résultat annoncé n'est pas celui de la partie."),
                     "vainqueur annoncé différent", true);
     }
-    std::optional<Payout> p = _ledger.settle_ai(ticket, me, v.winner, v.score, v.turns, v.reason, duration);
+    std::optional<Payout> p =
+        _ledger.settle_ai(ticket, me, v.winner, v.score, v.turns, v.reason, duration, v.counters[size_t(me)]);
     if (!p) {
       return refuse(account, ticket.id, Loc::key("Partie non validée : ticket déjà utilisé."), "ticket déjà réglé",
                     false);
     }
-    _stats.count("reports.rewarded");
-    send_to(account, {{"t", "reward"},
-                      {"gold", p->gold},
-                      {"po", p->po},
-                      {"bonus", p->bonus},
-                      {"pass_po", 0},
-                      {"xp", 0},
-                      {"level", 0},
-                      {"level_up", false},
-                      {"claimable", 0},
-                      {"match", p->match},
-                      {"ticket", ticket.id.toStdString()}});
-    _profiles.send_profile(account);
+    send_reward(account, *p, ticket.id);
   });
 }
 
@@ -256,13 +245,32 @@ void ResultService::answer_pvp(LiveMatch& m, const LiveMatch::Report& r) {
                      : m.verdict.winner == r.seat ? MatchLedger::WIN : MatchLedger::LOSS;
   const qint64 opponent = r.seat == 0 ? m.ticket.guest : m.ticket.account;
   const int duration = int((m.ended_ms - m.started_ms) / 1000);
-  std::optional<Payout> p = _ledger.pay_pvp(m.match, r.account, opponent, result, duration);
+  // The loser of a match that did not end normally conceded or left.
+  const bool conceded = result == MatchLedger::LOSS && m.verdict.reason != "normal";
+  std::optional<Payout> p = _ledger.pay_pvp(m.match, r.account, opponent, result, duration, m.verdict.turns, conceded,
+                                            m.verdict.counters[size_t(r.seat)]);
   if (!p) return;
+  send_reward(r.account, *p, m.ticket.id);
+}
+
+void ResultService::send_reward(qint64 account, const Payout& p, const QString& ticket) {
   _stats.count("reports.rewarded");
-  send_to(r.account, {{"t", "reward"},   {"gold", p->gold},   {"po", p->po},       {"bonus", p->bonus},
-                      {"pass_po", 0},    {"xp", 0},           {"level", 0},        {"level_up", false},
-                      {"claimable", 0},  {"match", p->match}, {"ticket", m.ticket.id.toStdString()}});
-  _profiles.send_profile(r.account);
+  send_to(account, {{"t", "reward"},
+                    {"gold", p.gold},
+                    {"po", p.po},
+                    {"bonus", p.bonus},
+                    {"pass_po", p.pass.pass_po},
+                    {"xp", p.pass.xp},
+                    {"level", p.pass.level},
+                    {"level_up", p.pass.level_up},
+                    {"claimable", p.pass.claimable},
+                    {"match", p.match},
+                    {"ticket", ticket.toStdString()}});
+  if (!p.pass.unlocked.empty()) {
+    _stats.count("unlocks", int(p.pass.unlocked.size()));
+    send_to(account, {{"t", "unlocked"}, {"items", p.pass.unlocked}});
+  }
+  _profiles.send_profile(account);
 }
 
 }  // namespace quorne::lobby

@@ -46,6 +46,8 @@ class ResultService : public QObject {
   void refuse(qint64 account, const QString& ticket, const char* french_message, const QString& reason,
               bool spend_ticket);
   void send_to(qint64 account, nlohmann::json message);
+  // "reward", then "unlocked" when a statistic rule granted items, then the profile.
+  void send_reward(qint64 account, const Payout& p, const QString& ticket);
 
   // A relayed match as the server saw it: from the host's "_start" with the
   // ticket's seed and first player, the guest's requests, the host's

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "core/json_read.h"
+#include "core/match_check.h"
 #include "core/verifier_job.h"
 #include "protocol/wire_json.h"
 #include "server/lobby_config.h"
@@ -60,6 +61,16 @@ Verdict VerifierRunner::read_output(const QByteArray& output) {
   v.score = JsonRead::integer(r, "score", 0, 0, 1 << 30);
   v.turns = JsonRead::integer(r, "turns", 0, 0, 1 << 20);
   v.reason = QString::fromStdString(JsonRead::text(r, "reason", "normal"));
+  if (const json* stats = JsonRead::array(r, "stats")) {
+    for (size_t seat = 0; seat < 2 && seat < stats->size(); ++seat) {
+      const json& rec = (*stats)[seat];
+      for (std::string_view key : STAT_KEYS) {
+        const std::string k(key);
+        const int n = JsonRead::integer(rec, k.c_str(), 0, 0, 1 << 24);
+        if (n > 0) v.counters[seat][k] = n;
+      }
+    }
+  }
   if (v.ok && v.winner < 0) {
     v.ok = false;
     v.error = "résultat du vérificateur sans vainqueur";

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <array>
 #include <deque>
 #include <functional>
 
@@ -11,8 +12,8 @@ namespace quorne::lobby {
 struct LobbyConfig;
 
 // What the server keeps of a verification: the verdict, and of a verified
-// match only its winner and score (the rest of the verifier's answer is not
-// trusted, it only repeats the record).
+// match its winner, score, end and each seat's counters as the verifier
+// replayed them (card plays and the record it repeats are not kept).
 struct Verdict {
   bool ok = false;
   QString error;  // why not, in French: the verifier's own text or the runner's
@@ -20,6 +21,8 @@ struct Verdict {
   int score = 0;
   QString reason;
   int turns = 0;
+  // Per seat: the counters the profile's statistics add up (STAT_KEYS).
+  std::array<nlohmann::json, 2> counters{nlohmann::json::object(), nlohmann::json::object()};
 };
 
 // Runs `quorne --verifier --job=FILE` as a child process for each job, at

@@ -54,7 +54,7 @@ const QColor MUTED(0xc9, 0xb7, 0x9e);
 QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 // Buttons whose screens or panels come with their own work.
-bool available(int index) { return index == 0 || index == 2 || index == 7; }
+bool available(int index) { return index == 0 || index == 1 || index == 2 || index == 7; }
 
 }  // namespace
 
@@ -182,6 +182,7 @@ void MainMenu::_build_buttons() {
     _buttons.push_back(b);
   }
   connect(_buttons[0], &ThemeButton::clicked, this, [this] { _show_levels(true); });
+  connect(_buttons[1], &ThemeButton::clicked, this, [] { Navigator::open_multiplayer(); });
   connect(_buttons[2], &ThemeButton::clicked, this, &MainMenu::_open_collection);
   connect(_buttons[7], &ThemeButton::clicked, this, &MainMenu::_open_rules);
 

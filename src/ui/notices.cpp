@@ -4,6 +4,7 @@
 
 #include "services/settings.h"
 #include "services/ui_theme.h"
+#include "ui/invite_notice.h"
 #include "ui/toast.h"
 
 namespace quorne {
@@ -14,26 +15,49 @@ Toast* Notices::toast(const QString& text, const QColor& color, double seconds) 
   if (text.isEmpty()) return nullptr;
   auto* t = new Toast(text, color.isValid() ? color : UITheme::LIGHT_TEXT, seconds, this);
   connect(t, &Toast::finished, this, [this](Toast* gone) {
-    _toasts.erase(std::remove(_toasts.begin(), _toasts.end(), gone), _toasts.end());
+    _items.erase(std::remove(_items.begin(), _items.end(), static_cast<QGraphicsObject*>(gone)), _items.end());
     _layout();
   });
-  _toasts.emplace_back(t);
-  _layout();
+  _add(t);
   return t;
+}
+
+InviteNotice* Notices::invite(const QString& from, int avatar, const QString& room_id, TimeScale* clock) {
+  auto* n = new InviteNotice(from, avatar, room_id, clock, this);
+  connect(n, &InviteNotice::finished, this, [this](QGraphicsObject* gone) {
+    _items.erase(std::remove(_items.begin(), _items.end(), gone), _items.end());
+    _layout();
+  });
+  UITheme::play_sound("end_turn", 0.0, 0.0);
+  _add(n);
+  return n;
+}
+
+void Notices::_add(QGraphicsObject* notice) {
+  _items.emplace_back(notice);
+  _layout();
 }
 
 std::vector<Toast*> Notices::toasts() const {
   std::vector<Toast*> out;
-  for (const auto& t : _toasts)
-    if (t && t->isVisible()) out.push_back(t);
+  for (const auto& item : _items)
+    if (auto* t = qobject_cast<Toast*>(item.data()); t && t->isVisible()) out.push_back(t);
+  return out;
+}
+
+std::vector<InviteNotice*> Notices::invites() const {
+  std::vector<InviteNotice*> out;
+  for (const auto& item : _items)
+    if (auto* n = qobject_cast<InviteNotice*>(item.data()); n && n->isVisible()) out.push_back(n);
   return out;
 }
 
 void Notices::_layout() {
   double y = TOP;
-  for (Toast* t : toasts()) {
-    t->setPos((Settings::BASE_WIDTH - t->boundingRect().width()) / 2, y);
-    y += t->boundingRect().height() + GAP;
+  for (const auto& item : _items) {
+    if (!item || !item->isVisible()) continue;
+    item->setPos((Settings::BASE_WIDTH - item->boundingRect().width()) / 2, y);
+    y += item->boundingRect().height() + GAP;
   }
 }
 

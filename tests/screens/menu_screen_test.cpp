@@ -41,7 +41,7 @@ TEST_F(MenuTest, MainButtonsInOrderWithTheFirstFocused) {
   ASSERT_NE(menu, nullptr);
   const QStringList expected = {"Défier l'IA", "Multijoueur", "Collection de cartes", "Classement",
                                 "Statistiques", "Boutique", "Amis", "Règles du jeu", "Suggestions"};
-  const QSet<int> enabled = {0, 2, 7};  // the others' screens come later
+  const QSet<int> enabled = {0, 1, 2, 7};  // the others' screens come later
   for (int i = 0; i < MainMenu::BUTTON_COUNT; ++i) {
     EXPECT_EQ(menu->main_button(i)->text(), expected[i]);
     EXPECT_EQ(menu->main_button(i)->isEnabled(), enabled.contains(i)) << i;

@@ -92,17 +92,25 @@ TEST(LobbyRelayedResults, BothMembersAreRewardedOnceFromTheRelayLog) {
   ASSERT_TRUE(rg);
   EXPECT_EQ(JsonRead::int64(*rh, "match"), JsonRead::int64(*rg, "match")) << "one verified match";
   EXPECT_GT(JsonRead::integer(*rh, "po"), 0);
+  // Both members' pass moves on; the loser's experience is a loss's.
+  const int xp_h = JsonRead::integer(*rh, "xp"), xp_g = JsonRead::integer(*rg, "xp");
+  EXPECT_GT(xp_h, 0);
+  EXPECT_GT(xp_g, 0);
+  EXPECT_NE(xp_h, xp_g) << "a win and a loss";
   // A second report answers the same and pays nothing more.
   const int64_t gold = JsonRead::int64(*rh, "gold");
   m.host.send(report(side(winner)));
   auto again = m.host.next_of("reward", 60000);
   ASSERT_TRUE(again);
   EXPECT_EQ(JsonRead::int64(*again, "gold"), gold);
+  EXPECT_EQ(JsonRead::integer(*again, "xp"), xp_h);
   lobby.stop();
   EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM matches"), 1);
   EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM rewards"), 2);
   EXPECT_EQ(db_count(lobby.data, "SELECT SUM(gold) FROM accounts"),
             JsonRead::integer(*rh, "po") + JsonRead::integer(*rg, "po"));
+  EXPECT_EQ(db_count(lobby.data, "SELECT SUM(xp) FROM pass"), xp_h + xp_g) << "each member's experience once";
+  EXPECT_EQ(db_count(lobby.data, "SELECT SUM(games) FROM pass"), 2);
 }
 
 TEST(LobbyRelayedResults, ReportsTheLogDoesNotBearOutAreRefused) {

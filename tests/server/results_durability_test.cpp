@@ -85,6 +85,10 @@ TEST(LobbyResultsDurability, Kill9DuringABurstOfReportsLosesAndDoublesNothing) {
   EXPECT_EQ(db_value(lobby.data, "SELECT gold FROM accounts"), db_value(lobby.data, "SELECT SUM(po) FROM rewards"))
       << "the balance is the sum of what was paid";
   EXPECT_EQ(db_value(lobby.data, "SELECT COUNT(*) FROM (SELECT ticket FROM matches GROUP BY ticket HAVING COUNT(*) > 1)"), 0);
+  // The pass moved with the gold: one match each, its experience once.
+  EXPECT_EQ(db_value(lobby.data, "SELECT SUM(games) FROM pass"), matches);
+  EXPECT_EQ(db_value(lobby.data, "SELECT SUM(xp) FROM pass"), db_value(lobby.data, "SELECT SUM(xp) FROM rewards"));
+  EXPECT_GT(db_value(lobby.data, "SELECT SUM(xp) FROM pass"), 0);
 }
 
 }  // namespace

@@ -3,104 +3,99 @@
 // rewarded, forged ones refused and counted.
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QFileInfo>
+#include <QProcess>
 
-#include "lobby_fixture.h"
-#include "verifier_fixture.h"
+#include "results_fixture.h"
 
 namespace quorne::test {
 namespace {
 
-struct Played {
-  json ticket;
-  json report;
-  int winner = -1;
-};
-
-json ask_ticket(WireClient& c, const std::string& mode, int difficulty) {
-  c.send({{"t", "match_start"}, {"mode", mode}, {"difficulty", difficulty}});
-  auto m = c.next();
-  return m ? *m : json();
-}
-
-// Plays a match on the ticket's seed and first player, the reporter at
-// seat `me`, and writes the report the game would send.
-Played play_on_ticket(WireClient& c, int level, int me, testing::HumanPlay human = {}) {
+#ifdef QUORNE_ARENA_PATH
+// One arena match on the ticket's seed and first player, the computer at
+// `level` in the seat that is not `me`, the reporter's side played by the
+// arena's level 3; the report is made from the job and result it writes.
+Played play_in_arena(WireClient& c, int level, int me, const QString& dir) {
   Played p;
   p.ticket = ask_ticket(c, "ai", level);
   EXPECT_EQ(JsonRead::text(p.ticket, "t"), "match_ticket") << p.ticket.dump();
-  const int64_t seed = JsonRead::int64(p.ticket, "seed", -1);
-  const int first = JsonRead::integer(p.ticket, "first", -1);
-  EXPECT_GE(seed, 0);
-  EXPECT_LE(seed, 2147483646);
-  EXPECT_TRUE(first == 0 || first == 1);
-  auto m = testing::play_ai_match(seed, first, 1 - me, level, human);
-  p.winner = JsonRead::integer(m.expect, "winner", -1);
-  p.report = {{"t", "report_ai"},
-              {"won", p.winner == me},
-              {"game_version", QUORNE_VERSION},
-              {"ticket", JsonRead::text(p.ticket, "id")},
-              {"me", me},
-              {"difficulty", level},
-              {"duration", 300},
-              {"score", JsonRead::integer(m.expect, "score")},
-              {"replay", {{"seed", seed}, {"first", first}, {"actions", m.job["actions"]}}}};
+  QProcess arena;
+  arena.start(QUORNE_ARENA_PATH, {"--a", QString::number(level), "--b", "3", "--games", "1", "--seed",
+                                  QString::number(JsonRead::int64(p.ticket, "seed")), "--first",
+                                  QString::number(JsonRead::integer(p.ticket, "first")), "--a-seat",
+                                  QString::number(1 - me), "--write-jobs", dir});
+  EXPECT_TRUE(arena.waitForFinished(120000));
+  EXPECT_EQ(arena.exitCode(), 0) << arena.readAllStandardError().toStdString();
+  auto read = [](const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    auto parsed = protocol::WireJson::parse(f.readAll().toStdString());
+    return parsed.ok() ? parsed.value : json::object();
+  };
+  const json job = read(dir + "/match_00000.json");
+  p.expect = read(dir + "/match_00000.result.json");
+  EXPECT_EQ(JsonRead::int64(job, "seed", -1), JsonRead::int64(p.ticket, "seed")) << "the arena plays the ticket's seed";
+  EXPECT_EQ(JsonRead::integer(job, "ai", -1), 1 - me);
+  p.winner = JsonRead::integer(p.expect, "winner", -1);
+  p.report = ai_report(p.ticket, me, level, p.winner, JsonRead::integer(p.expect, "score"),
+                       JsonRead::array_or_empty(job, "actions"));
   return p;
 }
 
-int db_count(const QString& data, const QString& sql) {
-  int n = -1;
-  {
-    auto db = QSqlDatabase::addDatabase("QSQLITE", "count");
-    db.setDatabaseName(data + "/lobby.sqlite");
-    if (db.open()) {
-      QSqlQuery q(db);
-      if (q.exec(sql) && q.next()) n = q.value(0).toInt();
-    }
-  }
-  QSqlDatabase::removeDatabase("count");
-  return n;
-}
-
+// Arena matches on their tickets at every level and from both seats, each
+// verified by the real verifier child and rewarded once.
 TEST(LobbyResults, HonestMatchesOnTheirTicketsAreRewardedOnce) {
   LobbyProcess lobby(json{{"min_match_s", 0}, {"gold_match", 10}, {"gold_win", 25}, {"gold_first_win", 50}});
   ASSERT_TRUE(lobby.start());
   WireClient c;
   ASSERT_TRUE(c.connect(lobby.port));
   ASSERT_EQ(JsonRead::text(c.hello("Honnete"), "t"), "welcome");
-  int64_t gold = 0;
+  QTemporaryDir jobs;
+  int64_t gold = 0, xp = 0;
+  int inferno_best = 0, matches = 0;
   bool had_win = false;
-  for (int level : {0, 1}) {
+  for (int level : {0, 1, 2, 3, 4}) {
     for (int me : {0, 1}) {
-      Played p = play_on_ticket(c, level, me, {.level = 2});
+      const std::string where = "level " + std::to_string(level) + " seat " + std::to_string(me);
+      Played p = play_in_arena(c, level, me, jobs.path() + "/" + QString::fromStdString(where).replace(' ', '_'));
+      ASSERT_TRUE(p.winner == 0 || p.winner == 1) << where;
       c.send(p.report);
       auto r = c.next_of("reward", 60000);
-      ASSERT_TRUE(r) << "level " << level << " seat " << me << "\n" << lobby.log().toStdString();
+      ASSERT_TRUE(r) << where << "\n" << lobby.log().toStdString();
+      ++matches;
       const bool won = p.winner == me;
       const int bonus = won && !had_win ? 50 : 0;
       had_win = had_win || won;
-      EXPECT_EQ(JsonRead::integer(*r, "po"), (won ? 25 : 10) + bonus) << level << " " << me;
-      EXPECT_EQ(JsonRead::integer(*r, "bonus"), bonus);
+      EXPECT_EQ(JsonRead::integer(*r, "po"), (won ? 25 : 10) + bonus) << where;
+      EXPECT_EQ(JsonRead::integer(*r, "bonus"), bonus) << where;
       gold += JsonRead::integer(*r, "po");
-      EXPECT_EQ(JsonRead::int64(*r, "gold"), gold);
-      EXPECT_EQ(JsonRead::text(*r, "ticket"), JsonRead::text(p.ticket, "id"));
-      EXPECT_GT(JsonRead::int64(*r, "match"), 0);
+      EXPECT_EQ(JsonRead::int64(*r, "gold"), gold) << where;
+      EXPECT_EQ(JsonRead::text(*r, "ticket"), JsonRead::text(p.ticket, "id")) << where;
+      EXPECT_GT(JsonRead::int64(*r, "match"), 0) << where;
+      EXPECT_GT(JsonRead::integer(*r, "xp"), 0) << where;
+      xp += JsonRead::integer(*r, "xp");
+      if (level == 4) inferno_best = std::max(inferno_best, JsonRead::integer(p.expect, "score"));
       auto profile = c.next_of("profile");
-      ASSERT_TRUE(profile);
-      EXPECT_EQ(JsonRead::int64((*profile)["profile"], "gold"), gold);
+      ASSERT_TRUE(profile) << where;
+      const json& pr = (*profile)["profile"];
+      EXPECT_EQ(JsonRead::int64(pr, "gold"), gold) << where;
+      EXPECT_EQ(JsonRead::int64(JsonRead::object_or_empty(pr, "season"), "xp"), xp) << where;
+      EXPECT_EQ(JsonRead::integer(JsonRead::object_or_empty(pr, "stats"), "games"), matches) << where;
+      EXPECT_EQ(JsonRead::integer(pr, "inferno_best"), inferno_best) << where;
       if (won && level <= 3) {
-        EXPECT_EQ(JsonRead::integer((*profile)["profile"]["stats"], ("ai_beaten_" + std::to_string(level)).c_str()), 1);
+        EXPECT_EQ(JsonRead::integer(pr["stats"], ("ai_beaten_" + std::to_string(level)).c_str()), 1) << where;
       }
     }
   }
+  EXPECT_TRUE(had_win) << "the arena's level 3 won no match";
   lobby.stop();
-  EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM matches"), 4);
+  EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM matches"), 10);
   EXPECT_EQ(db_count(lobby.data, "SELECT SUM(po) FROM rewards"), int(gold));
   EXPECT_EQ(db_count(lobby.data, "SELECT gold FROM accounts"), int(gold));
+  EXPECT_EQ(db_value(lobby.data, "SELECT SUM(xp) FROM pass"), xp);
   EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM rejections"), 0);
 }
+#endif
 
 TEST(LobbyResults, ForgedReportsAreRejectedWithoutGoldAndCounted) {
   LobbyProcess lobby(json{{"min_match_s", 0}});

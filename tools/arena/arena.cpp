@@ -61,8 +61,8 @@ MatchOutcome Arena::play(int k) const {
   MatchOutcome m;
   m.k = k;
   m.seed = _o.seed + k;
-  m.a_seat = k % 2;
-  m.first = (k / 2) % 2;
+  m.a_seat = _o.a_seat.value_or(k % 2);
+  m.first = _o.first.value_or((k / 2) % 2);
   const int job_seat = a_is_job_side() ? m.a_seat : 1 - m.a_seat;
 
   // The job's computer is seeded as the battle screen seeds its opponent;

@@ -39,7 +39,7 @@ struct MatchOutcome {
 
 // Plays arena matches between two policies. Match k has seed S + k, policy
 // A in seat k mod 2 and the first player (k div 2) mod 2, so seats and
-// starts alternate. Computers are driven as the battle screen drives its
+// starts alternate, unless the options fix them. Computers are driven as the battle screen drives its
 // opponent: one next_action per action, "end" applied as "end_turn", a
 // refused answer replaced by "end_turn"; every action goes through
 // MatchCheck::apply_action and is recorded encoded.

@@ -29,7 +29,7 @@ std::optional<ArenaOptions::Policy> ArenaOptions::parse_policy(const std::string
 
 const char* ArenaOptions::usage() {
   return "usage: quorne-arena --a POLICY --b POLICY --games N --seed S [--threads T] "
-         "[--no-bonus] [--write-jobs DIR]\n"
+         "[--first 0|1] [--a-seat 0|1] [--no-bonus] [--write-jobs DIR]\n"
          "  POLICY: a computer level 0..4, or random\n";
 }
 
@@ -49,7 +49,7 @@ std::optional<ArenaOptions> ArenaOptions::parse(const std::vector<std::string>& 
       continue;
     }
     if (name != "--a" && name != "--b" && name != "--games" && name != "--seed" &&
-        name != "--threads" && name != "--write-jobs") {
+        name != "--threads" && name != "--write-jobs" && name != "--first" && name != "--a-seat") {
       error = "unknown argument: " + args[i];
       return std::nullopt;
     }
@@ -81,6 +81,13 @@ std::optional<ArenaOptions> ArenaOptions::parse(const std::vector<std::string>& 
         return std::nullopt;
       }
       have_seed = true;
+    } else if (name == "--first" || name == "--a-seat") {
+      int seat = -1;
+      if (!parse_int(*value, seat) || seat < 0 || seat > 1) {
+        error = "bad " + name + ": " + *value + " (0 or 1)";
+        return std::nullopt;
+      }
+      (name == "--first" ? o.first : o.a_seat) = seat;
     } else if (name == "--threads") {
       if (!parse_int(*value, o.threads) || o.threads < 1 || o.threads > 256) {
         error = "bad --threads: " + *value;

@@ -8,9 +8,12 @@ namespace quorne {
 
 // The command line of quorne-arena:
 //   quorne-arena --a POLICY --b POLICY --games N --seed S [--threads T]
-//                [--no-bonus] [--write-jobs DIR]
-// where POLICY is a computer level 0..4 or "random". Each option may also
-// be written --name=value.
+//                [--first F] [--a-seat P] [--no-bonus] [--write-jobs DIR]
+// where POLICY is a computer level 0..4 or "random". --first and --a-seat
+// (0 or 1) fix the first player and policy A's seat of every match instead
+// of alternating them, so that one match (--games 1) can be played on a
+// seed and first player that a lobby ticket gave. Each option may also be
+// written --name=value.
 struct ArenaOptions {
   struct Policy {
     bool random = false;
@@ -26,6 +29,8 @@ struct ArenaOptions {
   int games = 0;
   int64_t seed = 0;
   int threads = 1;
+  std::optional<int> first;   // every match's first player; alternating when absent
+  std::optional<int> a_seat;  // policy A's seat in every match; alternating when absent
   bool bonus = true;
   std::string jobs_dir;  // empty: no jobs
 

@@ -15,6 +15,7 @@
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/time_scale.h"
+#include "ui/invite_notice.h"
 #include "ui/notices.h"
 #include "ui/overlay_stack.h"
 #include "ui/reward_fx.h"
@@ -100,8 +101,21 @@ void GameApp::_wire_reward_layer() {
 
 void GameApp::_wire_lobby_notices() {
   // The lobby's toasts above every screen and panel, below the options.
-  Notices* notices = Services::lobby()->notices;
-  if (notices && !notices->parentItem()) notices->setParentItem(_window->overlays()->layer(Layers::LOBBY));
+  Lobby* lobby = Services::lobby();
+  Notices* notices = lobby->notices;
+  if (!notices) return;
+  if (!notices->parentItem()) notices->setParentItem(_window->overlays()->layer(Layers::LOBBY));
+  // An invitation in the column; "Rejoindre" joins through the lobby,
+  // which asks for the multiplayer screen.
+  QObject::connect(lobby, &Lobby::invite_received, notices,
+                   [notices](const QString& from, int avatar, const QString& room) {
+                     InviteNotice* n = notices->invite(from, avatar, room, Services::time_scale());
+                     QObject::connect(n, &InviteNotice::accepted, Services::lobby(), &Lobby::accept_invite);
+                   });
+  QPointer<ScreenManager> screens = _window->screens();
+  QObject::connect(lobby, &Lobby::multiplayer_requested, _window.get(), [screens] {
+    if (screens && screens->current_tag() != "multiplayer") Navigator::open_multiplayer();
+  });
 }
 
 void GameApp::_wire_pause_menu() {

@@ -7,6 +7,7 @@
 #include "screens/boot_screen.h"
 #include "screens/collection.h"
 #include "screens/main_menu.h"
+#include "screens/multiplayer_menu.h"
 
 namespace quorne {
 
@@ -52,6 +53,10 @@ void Navigator::open_battle(const BattleConfig& config) {
 void Navigator::open_collection() {
   if (ScreenManager* s = _target("collection"))
     s->change(new Collection());
+}
+
+void Navigator::open_multiplayer() {
+  if (ScreenManager* s = _target("multiplayer")) s->change(new MultiplayerMenu());
 }
 
 }  // namespace quorne

@@ -16,8 +16,6 @@ struct BattleConfig;
 // services alone, the verifier).
 //
 //   Navigator::open_battle(BattleConfig{});   // from any screen
-//
-// The multiplayer screen joins here (open_multiplayer) with its own work.
 class Navigator {
  public:
   explicit Navigator(ScreenManager* screens);
@@ -35,6 +33,9 @@ class Navigator {
   // autoplay, fixed seed and first seat).
   static void open_battle(const BattleConfig& config);
   static void open_collection();
+  // Where rooms are made and joined (the menu's "Multijoueur", an accepted
+  // invitation, an invitation sent from elsewhere).
+  static void open_multiplayer();
 
  private:
   static ScreenManager* _target(const char* tag);
