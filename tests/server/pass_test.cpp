@@ -337,6 +337,9 @@ TEST_F(LobbyPass, BuyingAndEquippingAsATable) {
       EXPECT_EQ(JsonRead::int64(profile, "gold"), gold) << k.name;
     }
   }
+  // A locked avatar cannot come in through a profile change either.
+  c.send({{"t", "set_profile"}, {"name", "Client"}, {"avatar", pass_avatar}});
+  EXPECT_EQ(JsonRead::integer(profile_of(c.next_of("profile")), "avatar"), 3);
   // What others see follows the equipped items.
   c.send({{"t", "equip"}, {"kind", "border"}, {"id", "ia_apprenti"}});
   const json profile = profile_of(c.next_of("profile"));
