@@ -333,7 +333,19 @@ TEST_F(MultiplayerTest, HostCreatesARoomWaitsForAGuestAndLeaves) {
   EXPECT_TRUE(m->start_button()->isVisible());
   EXPECT_FALSE(m->start_button()->isEnabled()) << "no guest yet";
   EXPECT_TRUE(m->leave_button()->isVisible());
+  say({{"t", "friends"},
+       {"friends", json::array({{{"name", "Dora"}, {"avatar", 4}, {"status", "online"}, {"border", "none"}},
+                                {{"name", "Dan"}, {"avatar", 6}, {"status", "in_game"}, {"border", "none"}}})}});
+  ASSERT_EQ(m->invite_rows().size(), 2u);
+  ASSERT_NE(m->invite_rows()[0]->invite_button(), nullptr) << "the host may invite";
+  EXPECT_TRUE(m->invite_rows()[0]->invite_button()->isEnabled());
   shot("multiplayer_host_waiting.png");
+  // As host, the invitation goes at once, no new room.
+  server->forget();
+  click(m->invite_rows()[0]->invite_button());
+  ASSERT_TRUE(server_got("invite"));
+  EXPECT_EQ(server->of_type("invite")[0]["name"], "Dora");
+  EXPECT_TRUE(server->of_type("create_room").empty());
 
   server->forget();
   click(m->leave_button());
@@ -344,6 +356,18 @@ TEST_F(MultiplayerTest, HostCreatesARoomWaitsForAGuestAndLeaves) {
   EXPECT_TRUE(m->create_button()->isEnabled());
   EXPECT_EQ(m->room_status(),
             "Créez une partie (elle apparaît dans la liste pour tous les joueurs) ou rejoignez-en une à gauche.");
+
+  // "Retour" from a room leaves it too.
+  click(m->create_button());
+  ASSERT_TRUE(server_got("create_room"));
+  EXPECT_EQ(server->of_type("create_room").back()["name"], "") << "no name: the server names it";
+  say({{"t", "room"}, {"role", "host"}, {"room", room_record("8", "Partie de Alice", alice, nullptr)}});
+  ASSERT_FALSE(Services::lobby()->room.empty());
+  server->forget();
+  click(m->back_button());
+  ASSERT_TRUE(server_got("leave_room"));
+  EXPECT_EQ(Services::net()->mode, "ai");
+  EXPECT_EQ(tag(), "main_menu");
 }
 
 TEST_F(MultiplayerTest, GuestJoinsFromTheListAndWaitsForTheStart) {
