@@ -141,9 +141,14 @@ int main(int argc, char** argv) {
     std::printf("[Replay] speed %d: %s after %.1f s of play (%d frames) + %.1f s of opening; %d turns\n", speed,
                 screen->replay_end() ? "ended" : "NOT ended", watched_s, frames - opening,
                 opening * TimeScale::FRAME_MS / 1000.0, screen->controller()->gs.turn_number);
-    if (!cost.empty())
-      std::printf("[Replay] speed %d frame (step + render): median %.2f ms, p90 %.2f, worst %.2f over %zu frames\n",
-                  speed, percentile(cost, 0.5), percentile(cost, 0.9), percentile(cost, 1.0), cost.size());
+    if (!cost.empty()) {
+      const auto worst = std::max_element(cost.begin(), cost.end());
+      const long over = std::count_if(cost.begin(), cost.end(), [](double ms) { return ms > 1000.0 / 60.0; });
+      std::printf("[Replay] speed %d frame (step + render): median %.2f ms, p90 %.2f, worst %.2f (frame %d of %zu); "
+                  "%ld frames over 16.7 ms\n",
+                  speed, percentile(cost, 0.5), percentile(cost, 0.9), *worst, int(worst - cost.begin()), cost.size(),
+                  over);
+    }
   }
   Services::screens()->change(new Screen("after"));
   for (int i = 0; i < 400 && Services::time_scale()->waiting() > 0; ++i) {
