@@ -96,7 +96,7 @@ TEST(LobbyRelayedResults, BothMembersAreRewardedOnceFromTheRelayLog) {
   const int xp_h = JsonRead::integer(*rh, "xp"), xp_g = JsonRead::integer(*rg, "xp");
   EXPECT_GT(xp_h, 0);
   EXPECT_GT(xp_g, 0);
-  EXPECT_NE(xp_h, xp_g) << "a win and a loss";
+  if (winner != 2) EXPECT_NE(xp_h, xp_g) << "a win and a loss";
   // A second report answers the same and pays nothing more.
   const int64_t gold = JsonRead::int64(*rh, "gold");
   m.host.send(report(side(winner)));
