@@ -91,6 +91,7 @@ void Services::start(const Options& options) {
   // The lobby (which owns the reward layer) before the pause menu, which
   // listens to it.
   r.lobby = std::make_unique<Lobby>();
+  r.net->attach(r.lobby.get());
   r.pause_menu = std::make_unique<PauseMenu>();
 }
 
@@ -98,6 +99,8 @@ void Services::stop() {
   auto& r = registry();
   if (!r) return;
   r->pause_menu.reset();
+  // A relayed match leaves its room while the lobby is still there.
+  if (r->net) r->net->close();
   r->lobby.reset();
   r->net.reset();
   r->updater.reset();

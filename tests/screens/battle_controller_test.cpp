@@ -68,6 +68,8 @@ class ScriptedView : public QObject, public BattleView {
   void opponent_chat(const QString&) override {}
   void action_refused() override { ++refusals; }
   void rematch_withdrawn() override {}
+  void match_interrupted(const QString& reason) override { interrupted = reason; }
+  QString interrupted;
   int refusals = 0;
 
   static double now() { return Services::time_scale()->pausable_seconds(); }

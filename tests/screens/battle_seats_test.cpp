@@ -19,6 +19,7 @@
 #include "core/match_check.h"
 #include "screens/battle/battle_seat.h"
 #include "screens/battle/replay_feed.h"
+#include "services/lobby.h"
 #include "services/net.h"
 #include "services/settings.h"
 #include "services/time_scale.h"
@@ -52,6 +53,22 @@ json ai_job(const BattleController& c) {
           {"ai", c.opp()},        {"difficulty", c.level()},
           {"bonus", json::parse(to_json(c.bonus()).dump())},
           {"actions", c.record()}};
+}
+
+// A value as a JSON writer that keeps only reals would send it.
+json as_reals(const json& v) {
+  if (v.is_number_integer()) return json(double(v.get<int64_t>()));
+  if (v.is_array()) {
+    json out = json::array();
+    for (const json& e : v) out.push_back(as_reals(e));
+    return out;
+  }
+  if (v.is_object()) {
+    json out = json::object();
+    for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = as_reals(it.value());
+    return out;
+  }
+  return v;
 }
 
 BattleScreen* open_battle(const BattleConfig& config) {
@@ -243,10 +260,10 @@ TEST_F(BattleSeatsTest, ScriptedPeerAsTheGuestOfAHost) {
 }
 
 // The guest's side of a relayed match: its local seat sends every action
-// to the host (here the test, which answers each request on the wire: an
-// accepted one comes back applied, a bogus one every fifth decision is
-// rejected) and its PeerSeat applies the host's stream, both seats, in the
-// host's order. The guest's record is the host's, as the verifier rebuilds
+// to the host (here the test, which answers each request as the lobby's
+// relay delivers calls, numbers as JSON reals: an accepted one comes back
+// applied, a bogus one every fifth decision is rejected) and its PeerSeat
+// applies the host's stream, both seats, in the host's order. The guest's record is the host's, as the verifier rebuilds
 // it from the relay.
 TEST_F(BattleSeatsTest, ScriptedPeerAsTheHostOfAGuest) {
   Net* net = Services::net();
@@ -267,32 +284,45 @@ TEST_F(BattleSeatsTest, ScriptedPeerAsTheHostOfAGuest) {
   });
   AIPlayer host(0, 1, int64_t(31)), guest(1, 1, int64_t(32));
   int decisions = 0, rejections = 0;
+  // A host sends only what it applied: a move its own rules refuse gives
+  // way to keeping the hand or ending the turn, and when nothing applies
+  // (the guest's hand is still to decide) it sends nothing.
+  auto host_move = [&](const GameState& gs) {
+    const json choices[] = {json::parse(to_json(ComputerTurn::move(host.next_action(gs))).dump()),
+                            json{{"type", "keep"}}, json{{"type", "end_turn"}}};
+    for (const json& rec : choices) {
+      GameState trial = gs.clone(0);
+      if (!MatchCheck::apply_action(trial, 0, rec)) continue;
+      emit Services::lobby()->relay_received("_apply", as_reals(json::array({0, rec})));
+      return true;
+    }
+    return false;
+  };
   ASSERT_TRUE(BattleGame::run_until(
       [&] {
         const GameState& gs = c->gs;
         if (gs.is_over()) return true;
-        if (c->queue_running() || c->queued() > 0 || c->awaiting_server()) return false;
-        if (gs.current == 0) {
-          const json rec = json::parse(to_json(ComputerTurn::move(host.next_action(gs))).dump());
-          emit net->action_received(0, rec);
-          return false;
-        }
+        if (!c->started() || c->queue_running() || c->queued() > 0 || c->awaiting_server()) return false;
+        if (gs.current == 0 && host_move(gs)) return false;
         if (!c->can_act() && !c->can_choose() && !c->can_decide_hand()) return false;
         Action a = ComputerTurn::move(guest.next_action(gs));
         if (c->record().size() >= 60) a = Action::concede();
         const bool bogus = ++decisions % 5 == 0;
         const json rec = json::parse(to_json(bogus ? Action::play(99999) : a).dump());
+        GameState trial = gs.clone(0);
+        const bool refused = !MatchCheck::apply_action(trial, 1, rec);  // the host's rules decide
         c->submit(rec);
         EXPECT_TRUE(c->awaiting_server());
         EXPECT_FALSE(c->can_act() || c->can_choose() || c->can_decide_hand());
         events.push_back(json::array({"q", rec}));
-        if (bogus) {
+        if (bogus) EXPECT_TRUE(refused);
+        if (refused) {
           events.push_back(json::array({"r"}));
           ++rejections;
-          emit net->action_rejected();
+          emit Services::lobby()->relay_received("_reject", json::array());
           EXPECT_FALSE(c->awaiting_server());
         } else {
-          emit net->action_received(1, rec);
+          emit Services::lobby()->relay_received("_apply", as_reals(json::array({1, rec})));
         }
         return false;
       },

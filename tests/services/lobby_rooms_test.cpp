@@ -161,7 +161,9 @@ TEST_F(LobbyClientRooms, RelaysBothWaysInOrder) {
 
   const std::vector<json> from_host = {
       json::array({0, {{"type", "end_turn"}}}),
-      json::array({1, {{"type", "play"}, {"hand_uid", 3}, {"target", -1}}}),
+      // Seat 0: an "_apply" for the guest's seat that it never asked for
+      // would make Net break the match off and leave the room.
+      json::array({0, {{"type", "play"}, {"hand_uid", 3}, {"target", -1}}}),
       json::array({"é [b]x[/b]"}),
   };
   for (const json& args : from_host) bruno.wire.send({{"t", "relay"}, {"kind", "_apply"}, {"args", args}});

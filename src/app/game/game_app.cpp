@@ -79,6 +79,8 @@ void GameApp::_wire_lobby() {
   });
   // A watched match: Net already holds it; the battle screen plays it.
   QObject::connect(lobby, &Lobby::replay_opening, _window.get(), [] { Navigator::open_battle(BattleConfig{}); });
+  // Both sides of an online match open the battle when Net begins one.
+  QObject::connect(Services::net(), &Net::match_begun, _window.get(), [] { Navigator::open_battle(BattleConfig{}); });
   QObject::connect(lobby, &Lobby::auto_ai_match, _window.get(), [](int) {
     Services::net()->close();
     // "--seed=" and "--first=" fix the match, so automated runs can repeat it.

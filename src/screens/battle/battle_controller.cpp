@@ -127,7 +127,7 @@ QCoro::Task<> BattleController::_start_match() {
   }
   if (_snap.networked()) {
     first = _snap.match_first == 1 ? 1 : 0;
-    seed = std::max(0, _snap.match_seed);
+    seed = std::max<int64_t>(0, _snap.match_seed);
   } else if (is_replay()) {
     first = JsonRead::integer(_snap.replay, "first", 0) == 1 ? 1 : 0;
     seed = std::max<int64_t>(0, JsonRead::int64(_snap.replay, "seed", 0));
@@ -252,6 +252,7 @@ void BattleController::host_refused() {
 }
 
 void BattleController::enqueue(int seat, const json& action) {
+  if (_interrupted) return;
   _queue.emplace_back(seat, action);
   _kick_queue();
 }
@@ -270,9 +271,10 @@ QCoro::Task<> BattleController::_run_queue() {
   _busy = true;
   _view->cancel_targeting();
   refresh_controls();
-  while (!_queue.empty()) {
+  while (!_queue.empty() && !_interrupted) {
     auto [seat, action] = std::move(_queue.front());
     _queue.pop_front();
+    const bool was_over = gs.is_over();
     _last_ok = _apply(seat, action);
     if (_last_ok) {
       const json encoded = MatchCheck::encode(seat, action);
@@ -280,6 +282,9 @@ QCoro::Task<> BattleController::_run_queue() {
       emit action_applied(seat, action, encoded);
     } else {
       emit action_refused(seat, action);
+      // The guest applies only what the host applied: a refusal here means
+      // the two states parted.
+      if (self && mode() == BattleMode::Guest && !was_over) _desync(seat, action);
     }
     if (!self) co_return;
     if (seat == me()) _awaiting_server = false;
@@ -379,6 +384,7 @@ BattleController::Outcome BattleController::finish(int winner) {
 }
 
 void BattleController::opponent_left() {
+  if (_interrupted) return;
   _view->system_chat(qstr(Loc::tf("%s a quitté la partie.", {utf8(display_name(opp()))})));
   if (gs.is_over()) {
     _view->rematch_withdrawn();
@@ -391,7 +397,7 @@ void BattleController::opponent_left() {
 void BattleController::_try_opponent_left() {
   // Never in the middle of a presentation, never before the opening is
   // over: the concession's events would interleave with another action's.
-  if (!_leave_pending || !_started || _queue_running || _presenting_leave) return;
+  if (!_leave_pending || !_started || _queue_running || _presenting_leave || _interrupted) return;
   _leave_pending = false;
   if (gs.is_over()) return;
   spawn(_apply_opponent_left(), this, "Battle", [this] {
@@ -414,6 +420,37 @@ QCoro::Task<> BattleController::_apply_opponent_left() {
   if (!self) co_return;
   _presenting_leave = false;
   _busy = _over_shown;
+  refresh_controls();
+}
+
+void BattleController::_desync(int seat, const json& action) {
+  std::printf("[Battle] désynchronisation : l'action de l'hôte (joueur %d %s) est refusée par l'état local "
+              "(tour %d)\n",
+              seat, action.dump().c_str(), gs.turn_number);
+  std::fflush(stdout);
+  interrupt(qstr(Loc::t("Désynchronisation avec l'hôte : partie arrêtée, rien n'est compté.")));
+  // The room is left: the host hears of it and the server's record says
+  // which side went; its verifier judges the host's log on its own.
+  Services::net()->close();
+}
+
+void BattleController::interrupt(const QString& reason) {
+  if (_interrupted) return;
+  if (_finished) {
+    // Already over and reported: only the rematch goes.
+    _view->rematch_withdrawn();
+    return;
+  }
+  _interrupted = true;
+  _finished = true;  // nothing is reported
+  _queue.clear();
+  _leave_pending = false;
+  _awaiting_server = false;
+  mark_game_over();
+  if (_broadcast) Services::lobby()->live_end();
+  _broadcast = false;
+  _view->cancel_targeting();
+  _view->match_interrupted(reason);
   refresh_controls();
 }
 

@@ -92,7 +92,7 @@ class BattleController : public QObject {
   void submit(const nlohmann::json& action);
   // Cancels the targeting and submits {"type": "concede"}.
   void concede();
-  bool is_game_running() const { return gs.is_set_up() && !gs.is_over(); }
+  bool is_game_running() const { return gs.is_set_up() && !gs.is_over() && !_interrupted; }
 
   // Gates of the local seat's input: false in a replay, before the start,
   // while busy and while a guest waits for the host.
@@ -114,6 +114,11 @@ class BattleController : public QObject {
   void host_refused();
   // The opponent of a networked match left.
   void opponent_left();
+  // The networked match cannot go on and counts for nothing (reason: plain
+  // text): the queue stops, input closes, nothing is reported, and the
+  // view shows why. Once only.
+  void interrupt(const QString& reason);
+  bool interrupted() const { return _interrupted; }
 
   // Seats as every battle piece shows them.
   QString display_name(int seat) const;
@@ -191,6 +196,8 @@ class BattleController : public QObject {
   void _try_opponent_left();
   QCoro::Task<> _apply_opponent_left();
   bool _gate_open() const;
+  // Guest: the host's applied action was refused by this side's state.
+  void _desync(int seat, const nlohmann::json& action);
   static int64_t _now_msec();
 
   BattleView* _view;
@@ -207,6 +214,7 @@ class BattleController : public QObject {
   bool _finished = false;
   bool _leave_pending = false;
   bool _presenting_leave = false;
+  bool _interrupted = false;
   int64_t _start_msec = 0;
   QString _end_reason = "normal";
   nlohmann::json _record = nlohmann::json::array();

@@ -80,6 +80,21 @@ BattleGameOver::BattleGameOver(BattleController* c, int winner, int stored_best,
       if (net->rematch_remote) rematch_changed("ask");
     }
   }
+  _add_menu_and_fade();
+}
+
+BattleGameOver::BattleGameOver(BattleController* c, const QString& reason, QGraphicsItem* parent)
+    : QGraphicsObject(parent), _c(c) {
+  setAcceptedMouseButtons(Qt::AllButtons);
+  _title = loc("PARTIE INTERROMPUE");
+  _title_colour = UITheme::RED;
+  // Plain text: painted as it is, never read as markup.
+  _line = reason;
+  _line_colour = UITheme::LIGHT_TEXT;
+  _add_menu_and_fade();
+}
+
+void BattleGameOver::_add_menu_and_fade() {
   _menu = UITheme::button(loc("Menu principal"), int(BUTTON_W));
   _menu->setParentItem(this);
   connect(_menu, &ThemeButton::clicked, this, &BattleGameOver::menu_pressed);
@@ -156,6 +171,7 @@ void BattleGameOver::_clear_rematch_row() {
 }
 
 void BattleGameOver::rematch_changed(const QString& state) {
+  if (!_rematch) return;  // no rematch is offered here
   const std::string opponent = _c->display_name(_c->opp()).toStdString();
   _clear_rematch_row();
   Settings* settings = Services::settings();

@@ -28,6 +28,9 @@ class BattleGameOver : public QGraphicsObject {
 
   // stored_best: the Inferno best score before this match.
   BattleGameOver(BattleController* controller, int winner, int stored_best, QGraphicsItem* parent = nullptr);
+  // A match broken off without a result: the title, the reason under it and
+  // only "Menu principal".
+  BattleGameOver(BattleController* controller, const QString& reason, QGraphicsItem* parent = nullptr);
 
   // The column's texts (plain), for the tests.
   const QString& title() const { return _title; }
@@ -61,6 +64,7 @@ class BattleGameOver : public QGraphicsObject {
 
  private:
   void _layout();
+  void _add_menu_and_fade();
   void _clear_rematch_row();
 
   BattleController* _c;

@@ -33,6 +33,7 @@
 #include "services/spawn.h"
 #include "services/time_scale.h"
 #include "services/ui_theme.h"
+#include "ui/markup.h"
 
 namespace quorne {
 
@@ -173,6 +174,28 @@ void BattleScreen::rematch_withdrawn() {
   if (_game_over) _game_over->rematch_withdrawn();
 }
 
+void BattleScreen::match_interrupted(const QString& reason) {
+  BattleController* c = _controller.get();
+  _input->cancel_targeting();
+  _input->hide_tips();
+  _side->stop_clock();
+  log_line("[color=#ff5a5a]" + Markup::escape(reason) + "[/color]");
+  Services::lobby()->toast(reason, UITheme::RED, 6.0);
+  if (_game_over) return;  // the end screen already shows
+  _game_over = new BattleGameOver(c, reason, _overlay);
+  connect(_game_over, &BattleGameOver::menu_pressed, this, [] {
+    Services::net()->close();
+    Navigator::open_menu();
+  });
+  refresh();
+  if (Services::settings()->quit_after_game) {
+    std::printf("[%s] PARTIE INTERROMPUE : %s\n", c->display_name(c->me()).toUtf8().constData(),
+                reason.toUtf8().constData());
+    std::fflush(stdout);
+    spawn(_quit_later(QUIT_WAIT * Services::time_scale()->clock_rate()), this, "Battle", [] { QCoreApplication::quit(); });
+  }
+}
+
 void BattleScreen::_connect_services() {
   Net* net = Services::net();
   connect(net, &Net::chat_received, this, [this](const QString& sender, const QString& text) {
@@ -244,6 +267,7 @@ void BattleScreen::show_game_over(int winner) {
     return;
   }
   BattleController* c = _controller.get();
+  if (c->interrupted()) return;  // broken off: no result to show
   // The controller reports and keeps the records; the screen shows.
   const BattleController::Outcome outcome = c->finish(winner);
   _input->cancel_targeting();

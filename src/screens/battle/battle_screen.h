@@ -94,6 +94,7 @@ class BattleScreen : public Screen, public BattleView {
   void opponent_chat(const QString& text) override;
   void action_refused() override;
   void rematch_withdrawn() override;
+  void match_interrupted(const QString& reason) override;
 
  private:
   QCoro::Task<> _quit_later(double seconds);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -32,7 +33,7 @@ struct BattleSnapshot {
   // A networked match with a known opponent (the host knows its guest).
   bool peer_known = false;
   // The host's seed and first seat of a networked match.
-  int match_seed = 0;
+  int64_t match_seed = 0;
   int match_first = 0;
   // The replay data in "replay" (an object; empty otherwise).
   nlohmann::json replay = nlohmann::json::object();

@@ -45,6 +45,8 @@ class BattleView {
   virtual void action_refused() = 0;
   // The opponent left a finished match: no rematch any more.
   virtual void rematch_withdrawn() = 0;
+  // The match was broken off without a result (plain text: why).
+  virtual void match_interrupted(const QString& reason) = 0;
 };
 
 }  // namespace quorne

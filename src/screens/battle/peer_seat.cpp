@@ -14,9 +14,15 @@ PeerSeat::PeerSeat(bool host, int seat, BattleController* controller)
 void PeerSeat::open() {
   Net* net = Services::net();
   BattleController* c = _c;
-  connect(net, &Net::action_received, this, [c](int seat, const json& action) { c->enqueue(seat == 1 ? 1 : 0, action); });
+  const bool host = _host;
+  // On the host every delivered action is a request of the guest, whose
+  // seat is 1 whatever the call said; on the guest it is the host's stream
+  // of both seats.
+  auto take = [c, host](int seat, const json& action) { c->enqueue(host ? 1 : (seat == 1 ? 1 : 0), action); };
+  connect(net, &Net::action_received, this, take);
   connect(net, &Net::action_rejected, this, [c] { c->host_refused(); });
   connect(net, &Net::opponent_left, this, [c] { c->opponent_left(); });
+  connect(net, &Net::match_broken, this, [c](const QString& reason) { c->interrupt(reason); });
   if (_host) {
     // The host's order is final: the guest applies exactly what is sent.
     connect(c, &BattleController::action_applied, net, &Net::broadcast_action);
@@ -26,7 +32,7 @@ void PeerSeat::open() {
     });
   }
   // They wait in the queue: the runner cannot start before the opening.
-  for (auto& [seat, action] : net->take_pending()) c->enqueue(seat, action);
+  for (auto& [seat, action] : net->take_pending()) take(seat, action);
 }
 
 }  // namespace quorne
