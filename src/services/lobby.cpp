@@ -285,6 +285,7 @@ void Lobby::_on_error(const json& msg) {
   const QString text = last_error;
   emit server_error(code, text);
   toast(text, UITheme::RED);
+  _on_join_refused(code);
   if (code == "outdated") {
     Services::updater()->mark_outdated(qtext(r, "required"));
     emit update_prompt_requested(qtext(r, "required"));

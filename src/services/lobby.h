@@ -243,6 +243,7 @@ class Lobby : public QObject {
   // lobby_rooms.cpp
   void _on_room_message(const std::string& type, protocol::MessageReader& r);
   void _after_friends();
+  void _on_join_refused(const QString& code);
   void _auto_create();
   void _auto_join_from(const nlohmann::json& rooms);
   void _auto_host_step();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <QPointer>
+#include <QStringList>
 
 #include "core/json_read.h"
 #include "core/loc.h"
@@ -120,6 +121,15 @@ void Lobby::_on_room_message(const std::string& t, MessageReader& r) {
     if (Services::settings()->auto_accept) accept_invite(from, room_id);
     else emit invite_received(from, avatar, room_id);
   }
+}
+
+void Lobby::_on_join_refused(const QString& code) {
+  // A join the server refused leaves this player in no room: Net must not
+  // stay the guest of that host, or the join from the list would wait for
+  // ever for a room that is not coming.
+  static const QStringList refusals = {"room_missing", "room_full", "room_version", "room_own"};
+  Net* net = Services::net();
+  if (refusals.contains(code) && room.empty() && net->mode == "client" && net->transport == "relay") net->close();
 }
 
 // ---- automation ---------------------------------------------------------------------

@@ -313,6 +313,27 @@ TEST_F(LobbyClientRooms, AutoJoinListJoinsTheFirstWaitingRoomOfAnother) {
   EXPECT_EQ(JsonRead::text(lobby()->room["host"], "name"), "Dan");
 }
 
+TEST_F(LobbyClientRooms, AutoJoinListGoesOnAfterARefusedJoin) {
+  // Dan plays another version of the game: his room refuses Alice.
+  Other dan, eve;
+  dan.name = "Dan";
+  ASSERT_TRUE(dan.wire.connect(server.port));
+  ASSERT_EQ(JsonRead::text(dan.wire.hello("Dan", "", "0.0.1-autre"), "t"), "welcome");
+  greet(eve, "Eve");
+  host_room(dan, "Autre version");
+  start({"--server=127.0.0.1", "--port=" + QString::number(server.port), "--auto-join-list"});
+  QSignalSpy errors(lobby(), &Lobby::server_error);
+  connect_as("Alice");
+  ASSERT_TRUE(wait([&] { return errors.count() == 1; }, 10000));
+  EXPECT_EQ(errors[0][0].toString(), "room_version");
+  EXPECT_EQ(net()->mode, "ai") << "no longer the guest of a room it is not in";
+  dan.wire.send({{"t", "leave_room"}});
+  host_room(eve, "Bonne version");
+  ASSERT_TRUE(wait([&] { return !lobby()->room.empty(); }));
+  EXPECT_EQ(JsonRead::text(lobby()->room["host"], "name"), "Eve");
+  EXPECT_EQ(net()->remote_name, "Eve");
+}
+
 TEST_F(LobbyClientRooms, AutoHostAsksAFriendAndInvitesThemOnceOnline) {
   Other bruno;
   greet(bruno, "Bruno");
