@@ -4,6 +4,7 @@
 // names typed by other players, and the match invitation with its life.
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 #include "screen_fixture.h"
 #include "scripted_lobby.h"
@@ -368,6 +369,48 @@ TEST_F(MultiplayerTest, HostCreatesARoomWaitsForAGuestAndLeaves) {
   ASSERT_TRUE(server_got("leave_room"));
   EXPECT_EQ(Services::net()->mode, "ai");
   EXPECT_EQ(tag(), "main_menu");
+}
+
+TEST_F(MultiplayerTest, HostWithAGuestMayStartOnceAndTheGuestLeavingStopsIt) {
+  MultiplayerMenu* m = online_screen();
+  ASSERT_NE(m, nullptr);
+  click(m->create_button());
+  ASSERT_TRUE(server_got("create_room"));
+  const json alice = player("Alice", 2, "none", "novice");
+  say({{"t", "room"}, {"role", "host"}, {"room", room_record("7", "Ma partie", alice, nullptr)}});
+  say({{"t", "rooms"}, {"rooms", json::array({summary("7", "Ma partie", "full", alice, 2)})}});
+  ASSERT_FALSE(m->start_button()->isEnabled());
+  QSignalSpy joined(Services::net(), &Net::peer_joined);
+  say({{"t", "room"}, {"role", "host"},
+       {"room", room_record("7", "Ma partie", alice, player("Bob", 5, "bronze", "novice"))}});
+  ASSERT_EQ(joined.count(), 1) << "the session announces the guest";
+  EXPECT_NE(Services::net()->remote_peer_id, 0);
+  EXPECT_EQ(m->room_status(), "Bob a rejoint votre partie : lancez-la quand vous êtes prêts !");
+  EXPECT_EQ(m->guest_slot()->name_text(), "Bob");
+  EXPECT_TRUE(m->guest_slot()->occupied());
+  EXPECT_FALSE(m->guest_slot()->title_text().isEmpty()) << "a known title shows its name";
+  ASSERT_TRUE(m->start_button()->isEnabled());
+  shot("multiplayer_host_guest.png");
+
+  // Pressed twice before the ticket comes: one ticket is asked for.
+  server->forget();
+  click(m->start_button());
+  click(m->start_button());
+  ASSERT_TRUE(server_got("match_start"));
+  settle();
+  ASSERT_EQ(server->of_type("match_start").size(), 1u);
+  EXPECT_EQ(server->of_type("match_start")[0]["mode"], "pvp");
+
+  // The guest leaves while the ticket is on its way: the place is free
+  // again, the start waits for the next guest and the late ticket starts
+  // nothing.
+  say({{"t", "room"}, {"role", "host"}, {"room", room_record("7", "Ma partie", alice, nullptr)}});
+  EXPECT_EQ(Services::net()->remote_peer_id, 0);
+  EXPECT_FALSE(m->start_button()->isEnabled());
+  EXPECT_EQ(m->guest_slot()->name_text(), "En attente...");
+  say({{"t", "match_ticket"}, {"id", "t-1"}, {"seed", 42}, {"first", 0}});
+  EXPECT_EQ(tag(), "multiplayer");
+  EXPECT_TRUE(server->of_type("relay").empty()) << "no start went to the guest";
 }
 
 TEST_F(MultiplayerTest, GuestJoinsFromTheListAndWaitsForTheStart) {
