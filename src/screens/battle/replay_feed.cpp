@@ -41,6 +41,10 @@ void ReplayFeed::wake() {
   // the autoplay flag.
   _catch_up = _live ? _actions.size() : 0;
   set_speed(_autoplay || _catch_up > 0 ? CATCH_UP_SPEED : 1);
+  if (_autoplay && _live) {
+    std::printf("[replay] en direct : %d actions à rattraper\n", int(_catch_up));
+    std::fflush(stdout);
+  }
   spawn(_play(), this, "Battle", [this] {
     _playing = false;
     _done = true;
