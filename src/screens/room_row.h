@@ -50,6 +50,8 @@ class RoomRow : public QGraphicsWidget {
   QColor name_color() const;
   QString line_text() const;
   QColor line_color() const;
+  OutlinedLabel* name_label() const { return _name; }
+  OutlinedLabel* line_label() const { return _line; }
   // Null on the player's own row.
   ThemeButton* join_button() const { return _join; }
   // "Votre partie" on the own row, null elsewhere.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include "app/game/navigator.h"
 #include "screen_fixture.h"
 #include "scripted_lobby.h"
 #include "screens/friend_invite_row.h"
@@ -289,6 +290,39 @@ TEST_F(MultiplayerTest, NamesOtherPlayersTypedAreShownAsTypedNeverAsMarkup) {
   say({{"t", "invite"}, {"from", "[b]Bob[/b]<br>"}, {"avatar", 2}, {"room", "9"}});
   ASSERT_EQ(invites().size(), 1u);
   EXPECT_EQ(invites()[0]->text(), "[b]Bob[/b]<br> vous invite à une partie !");
+}
+
+// In English and with the longest names, every row's texts end before its
+// button and its frame.
+TEST_F(MultiplayerTest, LongNamesAndEnglishTextsStayInsideTheirRows) {
+  launch({"--name=Alice", "--lang=en", "--port=" + QString::number(server->port())});
+  ASSERT_TRUE(test::wait_until([this] { return !server->of_type("hello").empty(); }, 8000));
+  server->welcome("Alice");
+  ASSERT_TRUE(test::wait_until([] { return Services::lobby()->online; }, 8000));
+  ASSERT_TRUE(check_done());
+  advance(1600);
+  ASSERT_NE(screen<MainMenu>(), nullptr);
+  Navigator::open_multiplayer();
+  flush();
+  MultiplayerMenu* m = screen<MultiplayerMenu>();
+  ASSERT_NE(m, nullptr);
+  settle();
+  const std::string wide(32, 'W');  // the longest room name, in the widest letter
+  const std::string host(16, 'W');  // the longest player name
+  json list = json::array();
+  for (const char* state : {"waiting", "full", "in_game"})
+    list.push_back(summary(state, wide, state, player(host), 1));
+  say({{"t", "rooms"}, {"rooms", list}});
+  ASSERT_EQ(m->room_rows().size(), 3u);
+  for (RoomRow* row : m->room_rows()) {
+    SCOPED_TRACE(row->line_text().toStdString());
+    const double name_right = row->name_label()->pos().x() + row->name_label()->size().width();
+    EXPECT_LE(name_right, row->join_button()->pos().x()) << "the name ends before the button";
+    const double line_right = row->line_label()->pos().x() + row->line_label()->size().width();
+    EXPECT_LE(line_right, row->size().width()) << "the line ends inside the frame";
+    EXPECT_TRUE(row->line_text().startsWith("Host: ")) << "translated";
+  }
+  shot("multiplayer_rooms_en.png");
 }
 
 // ---- the player's own room
