@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include "app/game/navigator.h"
+#include "../server/lobby_fixture.h"
 #include "screen_fixture.h"
 #include "scripted_lobby.h"
 #include "screens/friend_invite_row.h"
@@ -445,6 +446,50 @@ TEST_F(MultiplayerTest, HostWithAGuestMayStartOnceAndTheGuestLeavingStopsIt) {
   say({{"t", "match_ticket"}, {"id", "t-1"}, {"seed", 42}, {"first", 0}});
   EXPECT_EQ(tag(), "multiplayer");
   EXPECT_TRUE(server->of_type("relay").empty()) << "no start went to the guest";
+}
+
+// The same screen against the real lobby server: a room made by a click
+// appears in the list the server keeps current, a second player (a plain
+// client) joins it, and the host's screen shows the guest, the full room
+// and the start; the guest going frees the place again.
+TEST_F(MultiplayerTest, WithTheRealServerAJoinedRoomShowsItsGuestAndTheStart) {
+  test::LobbyProcess real;
+  ASSERT_TRUE(real.start());
+  launch({"--name=Alice", "--port=" + QString::number(real.port)});
+  ASSERT_TRUE(test::wait_until([] { return Services::lobby()->online; }, 10000));
+  ASSERT_TRUE(check_done());
+  advance(1600);
+  MultiplayerMenu* m = open_from_menu(screen<MainMenu>());
+  ASSERT_NE(m, nullptr);
+  m->name_field()->setText("Salle d'Alice");
+  click(m->create_button());
+  ASSERT_TRUE(test::wait_until([&] { return !m->room_rows().empty() && m->room_rows()[0]->own(); }, 5000));
+  EXPECT_EQ(m->room_rows()[0]->name_text(), "Salle d'Alice");
+  EXPECT_EQ(m->room_status(),
+            "« Salle d'Alice » est ouverte : en attente d'un adversaire. Vous pouvez aussi inviter un ami.");
+  EXPECT_EQ(m->list_status(), "1 partie en attente d'un joueur. La liste se met à jour automatiquement.");
+
+  test::WireClient bob;
+  ASSERT_TRUE(bob.connect(real.port));
+  ASSERT_EQ(JsonRead::text(bob.hello("Bob"), "t"), "welcome");
+  bob.send({{"t", "watch_rooms"}, {"on", true}});
+  std::optional<json> rooms = bob.next_of("rooms");
+  ASSERT_TRUE(rooms && !(*rooms)["rooms"].empty());
+  bob.send({{"t", "join_room"}, {"room", (*rooms)["rooms"][0]["id"]}});
+  ASSERT_TRUE(bob.next_of("room").has_value());
+  ASSERT_TRUE(test::wait_until([&] { return m->start_button()->isEnabled(); }, 5000)) << m->room_status().toStdString();
+  EXPECT_EQ(m->room_status(), "Bob a rejoint votre partie : lancez-la quand vous êtes prêts !");
+  EXPECT_EQ(m->guest_slot()->name_text(), "Bob");
+  ASSERT_TRUE(test::wait_until([&] { return !m->room_rows().empty() && m->room_rows()[0]->line_color() == RoomRow::AMBER; },
+                               5000));
+  EXPECT_EQ(m->room_rows()[0]->line_text(), "Hôte : Alice  ·  2/2  ·  Complète");
+  EXPECT_EQ(m->list_status(), "0 partie en attente d'un joueur. La liste se met à jour automatiquement.");
+
+  bob.send({{"t", "leave_room"}});
+  ASSERT_TRUE(test::wait_until([&] { return !m->guest_slot()->occupied(); }, 5000));
+  EXPECT_FALSE(m->start_button()->isEnabled());
+  EXPECT_EQ(m->room_status(),
+            "« Salle d'Alice » est ouverte : en attente d'un adversaire. Vous pouvez aussi inviter un ami.");
 }
 
 TEST_F(MultiplayerTest, GuestJoinsFromTheListAndWaitsForTheStart) {
