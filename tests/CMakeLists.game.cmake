@@ -39,3 +39,11 @@ if(TARGET quorne_screens_tests AND TARGET quorne-lobby)
   target_compile_definitions(quorne_screens_tests PRIVATE QUORNE_LOBBY_PATH="$<TARGET_FILE:quorne-lobby>")
   add_dependencies(quorne_screens_tests quorne-lobby)
 endif()
+# The results' end-to-end tests run the game against the real quorne-lobby
+# and read its database.
+if(TARGET quorne_e2e_tests AND TARGET quorne-lobby)
+  find_package(Qt6 REQUIRED COMPONENTS Sql)
+  target_link_libraries(quorne_e2e_tests PRIVATE Qt6::Sql)
+  target_compile_definitions(quorne_e2e_tests PRIVATE QUORNE_LOBBY_PATH="$<TARGET_FILE:quorne-lobby>")
+  add_dependencies(quorne_e2e_tests quorne-lobby quorne)
+endif()

@@ -76,6 +76,7 @@ Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx), notices(new N
     _first_attempt_over();
   });
   Settings* s = Services::settings();
+  _load_results();
   if (!s->player_name.isEmpty() && !Services::updater()->restarting && !s->verifier_mode()) connect_to_server();
 }
 
@@ -256,16 +257,6 @@ void Lobby::_on_welcome(const json& msg) {
   log_line("connecté en tant que " + QString::fromStdString(JsonRead::text(profile, "name")));
   _send_queued_results();
   _run_automation();
-}
-
-void Lobby::_send_queued_results() {
-  const QString here = Services::settings()->server_key();
-  std::vector<QueuedResult> kept;
-  for (auto& q : result_queue) {
-    if (q.server == here) send(q.message);
-    else kept.push_back(std::move(q));  // played on another server: only for it
-  }
-  result_queue = std::move(kept);
 }
 
 void Lobby::_run_automation() {

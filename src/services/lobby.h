@@ -1,9 +1,12 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QColor>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -64,13 +67,32 @@ class Lobby : public QObject {
   // The column of notices (toasts), made here; the game window puts it on
   // the lobby's layer.
   QPointer<Notices> notices;
-  // "report_ai" messages waiting for the next welcome, in match order,
-  // each with the server ("address:port") it was played on.
+  // "report_ai" messages not yet answered, in match order, each with the
+  // server ("address:port") it was played on. Also kept in RESULTS_FILE of
+  // the data folder: an entry goes when its answer ("reward" or
+  // "match_rejected" with its "ticket") comes, and the next welcome of its
+  // server sends it again until then.
   struct QueuedResult {
     QString server;
     nlohmann::json message;
   };
   std::vector<QueuedResult> result_queue;
+  static constexpr const char* RESULTS_FILE = "pending_results.json";
+  // The last ticket the server gave ({"id", "seed", "first"}), or empty. One
+  // that comes after its wait ended stays here, unused, until the next
+  // request empties it.
+  nlohmann::json ticket = nlohmann::json::object();
+  bool ticket_awaited = false;
+  // The display name (French, translated when shown) of each cosmetic kind.
+  static constexpr std::array<std::pair<const char*, const char*>, 5> KIND_SINGULAR = {{
+      {"title", "Titre"},
+      {"avatar", "Avatar"},
+      {"border", "Contour"},
+      {"card_back", "Dos de cartes"},
+      {"board", "Plateau"},
+  }};
+  // The translated display name of a kind; the kind itself when unknown.
+  static QString kind_singular(const QString& kind);
 
   bool has_profile() const;
   QString status_text() const;
@@ -135,7 +157,8 @@ class Lobby : public QObject {
   QCoro::Task<nlohmann::json> request_ticket(QString mode, int difficulty = 0);
   void report_ai_result(bool won, const nlohmann::json& details = nlohmann::json::object());
   void report_pvp_result(const QString& winner, const nlohmann::json& details = nlohmann::json::object());
-  void claim_pass(const nlohmann::json& level);  // an int, or "all"
+  // level: an int, or "all"; the coins of the answer fly from `from` to `to`.
+  void claim_pass(const nlohmann::json& level, QPointF from = QPointF(640, 360), QPointF to = QPointF(1190, 50));
   void buy(const QString& kind, const nlohmann::json& id);
   void equip(const QString& kind, const nlohmann::json& id);
   void request_history(const QString& name = {}, int limit = 100);
@@ -179,6 +202,11 @@ class Lobby : public QObject {
   nlohmann::json season() const;
   nlohmann::json claimable_levels() const;
   nlohmann::json my_look() const;
+  // Owned by the cache's "unlocked" list (ids compared as text), or free
+  // for everybody (no unlocking rule in the catalogue).
+  bool is_unlocked(const QString& kind, const nlohmann::json& id) const;
+  // Where the queue of results is kept ("" in the verifier).
+  QString results_path() const;
 
  signals:
   void connection_changed(bool online);
@@ -234,6 +262,14 @@ class Lobby : public QObject {
   void _on_error(const nlohmann::json& msg);
   void _take_profile(const nlohmann::json& profile);
   void _send_queued_results();
+  // The answers about results, tickets, the pass and the shop; false for
+  // any other type.
+  bool _on_result_message(const std::string& type, const nlohmann::json& msg);
+  void _load_results();
+  void _save_results();
+  void _drop_result(const std::string& ticket_id);
+  // Ends the ticket's wait at the next turn of the event loop.
+  void _end_ticket_wait();
   void _run_automation();
   // Watching (lobby_watch.cpp).
   void _on_replay(const nlohmann::json& msg);
@@ -260,6 +296,9 @@ class Lobby : public QObject {
   bool _first_attempt = true;  // for --auto-ai=: the run's first attempt
   int _not_logged_in_a_row = 0;
   QString _pending_invite;
+  QTimer* _ticket_wait = nullptr;  // the running wait's limit, in its frame
+  QPointF _claim_from = QPointF(640, 360);
+  QPointF _claim_to = QPointF(1190, 50);
   bool _watching_live = false;
   int _watch_generation = 0;
   int _join_wait = 0;  // generation of the automation's wait for an opponent

@@ -48,13 +48,6 @@ json card_ids(const json& cards, int max) {
   return out;
 }
 
-// An item id as the catalogue has it: text or an integer.
-json item_id(const json& id) {
-  if (id.is_string()) return id;
-  if (auto n = JsonRead::number(id)) return *n;
-  return "";
-}
-
 QString qtext(MessageReader& r, const char* key, const std::string& fallback = {}) {
   return QString::fromStdString(r.text(key, fallback));
 }
@@ -78,47 +71,6 @@ void Lobby::respond_friend(const QString& name, bool accept) {
 }
 void Lobby::remove_friend(const QString& name) { send({{"t", "friend_remove"}, {"name", name.toStdString()}}); }
 
-QCoro::Task<json> Lobby::request_ticket(QString mode, int difficulty) {
-  if (!online) co_return json::object();
-  send({{"t", "match_start"}, {"mode", mode.toStdString()}, {"difficulty", mode == "pvp" ? 0 : difficulty}});
-  // Real milliseconds: the match's start waits at most this long.
-  auto answer = co_await qCoro(this, &Lobby::ticket_answered, std::chrono::milliseconds(TICKET_TIMEOUT_MS));
-  co_return answer ? *answer : json::object();
-}
-
-void Lobby::report_ai_result(bool won, const json& details) {
-  Settings* s = Services::settings();
-  (won ? s->local_ai_wins : s->local_ai_losses) += 1;
-  s->save_settings();
-  if (JsonRead::text(details, "ticket").empty()) return;
-  json msg = {{"t", "report_ai"}, {"won", won},
-              {"game_version", Services::updater()->current_version().toStdString()}};
-  for (const auto& [k, v] : details.items())
-    if (!msg.contains(k)) msg[k] = v;
-  if (online) send(msg);
-  else result_queue.push_back({s->server_key(), std::move(msg)});  // only for the server that gave the ticket
-}
-
-void Lobby::report_pvp_result(const QString& winner, const json& details) {
-  if (!online) return;  // a relayed result is lost while offline
-  json msg = {{"t", "report_pvp"}, {"winner", winner.toStdString()},
-              {"game_version", Services::updater()->current_version().toStdString()}};
-  if (details.is_object())
-    for (const auto& [k, v] : details.items())
-      if (!msg.contains(k)) msg[k] = v;
-  send(msg);
-}
-
-void Lobby::claim_pass(const json& level) {
-  json l = JsonRead::as_text(level) == "all" ? json("all") : json(JsonRead::number(level).value_or(0));
-  send({{"t", "claim_pass"}, {"level", l}});
-}
-void Lobby::buy(const QString& kind, const json& id) {
-  if (online) send({{"t", "shop_buy"}, {"kind", kind.toStdString()}, {"id", item_id(id)}});
-}
-void Lobby::equip(const QString& kind, const json& id) {
-  if (online) send({{"t", "equip"}, {"kind", kind.toStdString()}, {"id", item_id(id)}});
-}
 void Lobby::request_history(const QString& name, int limit) {
   send({{"t", "history"}, {"name", name.toStdString()}, {"limit", limit}});
 }
@@ -167,11 +119,6 @@ void Lobby::_dispatch(const json& msg) {
   MessageReader r(msg);
   const std::string t = r.type();
   Settings* s = Services::settings();
-  const int current_gold = gold();
-  auto set_gold = [this](int g) {
-    if (!profile.is_object()) profile = json::object();
-    profile["gold"] = g;
-  };
   if (t == "welcome") {
     _on_welcome(msg);
   } else if (t == "error") {
@@ -204,36 +151,8 @@ void Lobby::_dispatch(const json& msg) {
   } else if (t == "invite" || t == "rooms" || t == "room" || t == "room_closed" || t == "peer_left" ||
              t == "relay") {
     _on_room_message(t, r);
-  } else if (t == "match_ticket") {
-    const json* id = r.any("id");
-    std::string id_text;
-    if (id && id->is_string()) id_text = JsonRead::as_text(*id);
-    else if (id)
-      if (auto n = JsonRead::number(*id)) id_text = std::to_string(*n);
-    emit ticket_answered({{"id", id_text}, {"seed", r.int64("seed", 0)}, {"first", r.integer("first", 0, 0, 1)}});
-  } else if (t == "match_ticket_refused") {
-    emit ticket_answered(json::object());
-  } else if (t == "match_rejected") {
-    const std::string text = r.text("msg", Loc::t("Partie non validée par le serveur."));
-    toast(QString::fromStdString(text), UITheme::RED, 6.0);
-    if (s->autoplay) {
-      std::printf("[Lobby] PARTIE REFUSÉE : %s\n", text.c_str());
-      std::fflush(stdout);
-    }
-  } else if (t == "reward") {
-    set_gold(r.integer("gold", current_gold));
-    emit reward_received(msg);
-    emit gold_changed();
-  } else if (t == "pass_claimed") {
-    set_gold(r.integer("gold", current_gold));
-    emit pass_claimed(msg);
-    emit gold_changed();
-  } else if (t == "bought") {
-    set_gold(r.integer("gold", 0));
-    emit gold_changed();
-  } else if (t == "unlocked") {
-    const json items = list_or_empty(r, "items");
-    if (!items.empty()) emit cosmetics_unlocked(items);
+  } else if (_on_result_message(t, msg)) {
+    // tickets, results, the pass and the shop: lobby_results.cpp
   } else if (t == "leaderboard") {
     emit leaderboard_received(list_or_empty(r, "rows"));
   } else if (t == "players_found") {

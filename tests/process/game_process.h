@@ -13,10 +13,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -29,6 +31,15 @@ struct GameRun {
   std::string out;
   std::string err;
   double seconds = 0;  // real time it took
+  // Each whole line of standard output with the second it was read at
+  // (from the start), for tests that tell how long a step took.
+  std::vector<std::pair<double, std::string>> timed_lines;
+  // The second of the first line that holds `needle`; -1 when none does.
+  double time_of(std::string_view needle) const {
+    for (const auto& [t, line] : timed_lines)
+      if (line.find(needle) != std::string::npos) return t;
+    return -1;
+  }
 };
 
 class GameProcess {
@@ -60,8 +71,11 @@ class GameProcess {
   }
 
   // Runs quorne with these arguments until it exits or limit_s passes.
-  GameRun run(const std::vector<std::string>& args, double limit_s) const {
+  // `on_line` (when set) sees each line of standard output as it comes.
+  GameRun run(const std::vector<std::string>& args, double limit_s,
+              const std::function<void(const std::string&)>& on_line = {}) const {
     GameRun r;
+    size_t line_start = 0;
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return r;
     posix_spawn_file_actions_t fa;
@@ -115,6 +129,10 @@ class GameProcess {
         const ssize_t n = read(fds[k].fd, buf, sizeof buf);
         if (n > 0) {
           sinks[k]->append(buf, size_t(n));
+          for (size_t nl; k == 0 && (nl = r.out.find('\n', line_start)) != std::string::npos; line_start = nl + 1) {
+            r.timed_lines.emplace_back(elapsed(), r.out.substr(line_start, nl - line_start));
+            if (on_line) on_line(r.timed_lines.back().second);
+          }
         } else {
           close(fds[k].fd);
           fds[k].fd = -1;

@@ -63,7 +63,8 @@ TEST_F(BattleGameOverTest, AWinIsCountedAndTheLevelMarkedBeaten) {
       level_text = level_text || f->text().toStdString() == Loc::tf("Niveau %d du passe !", {3});
   EXPECT_TRUE(level_text);
   EXPECT_EQ(over->reward_line().toStdString(),
-            Loc::tf("+%d PO", {17}) + "  ·  " + Loc::tf("dont %d de 1re victoire du jour", {5}) + "  ·  " +
+            // The bonus is a part of "po", told, not added again.
+            Loc::tf("+%d PO", {12}) + "  ·  " + Loc::tf("dont %d de 1re victoire du jour", {5}) + "  ·  " +
                 Loc::tf("+%d XP de passe (niveau %d)", {30, 3}));
   d.run_until([] { return false; }, 20);
   d.shot("battle_game_over_win.png");

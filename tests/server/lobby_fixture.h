@@ -65,7 +65,7 @@ class LobbyProcess {
 
   bool start(const QStringList& extra_env = {}) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-      port = free_ports();
+      port = fixed_port ? fixed_port : free_ports();
       QStringList args = {"--port=" + QString::number(port), "--address=127.0.0.1", "--data-dir=" + data};
       if (!_config.empty()) {
         const QString file = _dir.path() + "/config.json";
@@ -129,8 +129,12 @@ class LobbyProcess {
   }
 
   qint64 pid() const { return _proc ? _proc->processId() : 0; }
+  // The configuration of the next start().
+  void set_config(json config) { _config = std::move(config); }
 
   int port = 0;
+  // When set, start() listens there (a restart on the same address).
+  int fixed_port = 0;
   QString data;
 
  private:

@@ -59,8 +59,9 @@ TEST_F(LobbyScripted, AfterTheWelcomeTheStatusGoesOutFirstThenQueuedResults) {
   EXPECT_EQ(server.types(), (std::vector<std::string>{"hello", "status", "report_ai"}));
   EXPECT_EQ(JsonRead::text(server.received[1], "status"), "online");
   EXPECT_EQ(JsonRead::text(server.received[2], "ticket"), "T1");
-  ASSERT_EQ(lobby()->result_queue.size(), 1u);
-  EXPECT_EQ(lobby()->result_queue[0].server, "10.0.0.9:7778");
+  // Sent, not yet answered: both stay (the other server's is never sent here).
+  ASSERT_EQ(lobby()->result_queue.size(), 2u);
+  EXPECT_EQ(lobby()->result_queue[1].server, "10.0.0.9:7778");
   // The token is this server's: the official one stays untouched.
   EXPECT_EQ(settings()->token_for_server(false), "tok-A");
   EXPECT_EQ(settings()->account_token, "");

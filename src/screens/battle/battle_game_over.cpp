@@ -139,7 +139,9 @@ void BattleGameOver::add_reward(const nlohmann::json& reward) {
   if (!reward.is_object()) return;
   // Each figure bounded, so that their sum is an int too.
   auto num = [&](const char* key) { return JsonRead::integer(reward, key, 0, 0, MAX_REWARD_FIGURE); };
-  const int gold = num("po") + num("bonus") + num("pass_po");
+  // "bonus" is the part of "po" that the day's first win brought: adding
+  // it again would show more gold than the server granted.
+  const int gold = num("po") + num("pass_po");
   QStringList parts{locf("+%d PO", {gold})};
   if (num("bonus") > 0) parts << locf("dont %d de 1re victoire du jour", {num("bonus")});
   parts << locf("+%d XP de passe (niveau %d)", {num("xp"), num("level")});

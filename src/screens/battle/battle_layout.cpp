@@ -18,6 +18,7 @@
 #include <QPropertyAnimation>
 
 #include "core/card_db.h"
+#include "core/cosmetics.h"
 #include "core/json_read.h"
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
@@ -116,6 +117,14 @@ void glide(QGraphicsObject* w, QPointF pos, double scale, double seconds) {
   group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+// The board picture of a look: a catalogue board's, else the default one
+// (an id from a peer that the catalogue lacks names no picture).
+QString board_picture(const nlohmann::json& look) {
+  const nlohmann::json& id = JsonRead::member(look, "board");
+  if (Cosmetics::item("board", id).empty()) return QString::fromStdString(Cosmetics::board_texture(""));
+  return QString::fromStdString(Cosmetics::board_texture(id));
+}
+
 QPixmap darkened(const QPixmap& src) {
   QPixmap out(1280, 720);
   out.fill(Qt::black);
@@ -151,7 +160,8 @@ void BattleLayout::attach_overlay(QGraphicsItem* overlay) {
 bool BattleLayout::_top(int seat) const { return seat != _c->me(); }
 
 void BattleLayout::_build() {
-  auto* bg = new QGraphicsPixmapItem(darkened(Services::card_db()->texture("assets/bg/board.png")), this);
+  _background_path = board_picture(_c->look(_c->me()));
+  auto* bg = new QGraphicsPixmapItem(darkened(Services::card_db()->texture(_background_path)), this);
   bg->setZValue(-10);
   bg->setAcceptedMouseButtons(Qt::NoButton);
   for (double lane : {ENEMY_BOARD_Y, PLAYER_BOARD_Y}) {

@@ -161,6 +161,8 @@ class BattleLayout : public QGraphicsObject {
   // Deck piles as shown.
   int pile_layers_shown(int seat) const;
   QString pile_text(int seat) const;
+  // The picture behind the board: the board of the local seat's look.
+  const QString& background_path() const { return _background_path; }
   bool pile_visible(int seat) const;
 
   // The screen point effects and texts aim at for an entity uid (hero,
@@ -204,6 +206,7 @@ class BattleLayout : public QGraphicsObject {
   void _sync_hand();
   void _sync_enemy_hand();
   QPixmap _back(int seat) const;
+  QString _background_path;
 
   BattleController* _c;
   QGraphicsItem* _board_layer = nullptr;
