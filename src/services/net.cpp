@@ -443,12 +443,14 @@ void Net::_on_connection(bool online) {
       _restart_wait = true;
       _restart_timer.start(RESTART_WAIT_MS);
       log_line("le serveur redémarre pendant une partie relayée");
+      emit relay_held(true);
     }
     return;
   }
   if (!_restart_wait) return;
   _restart_wait = false;
   _restart_timer.stop();
+  emit relay_held(false);
   // A restarted server has no rooms: the relay and its log are gone, so the
   // match can neither go on nor be verified.
   if (_lobby->room.empty()) _break(tr_text("Le serveur a redémarré : partie non comptée."));
@@ -458,6 +460,7 @@ void Net::_break(const QString& text) {
   log_line(text);
   _asked.clear();
   _answer_timer.stop();
+  if (_restart_wait) emit relay_held(false);
   _restart_wait = false;
   _restart_timer.stop();
   emit match_broken(text);

@@ -86,6 +86,8 @@ class Net : public QObject {
   Pending take_pending();
   // A start waits for the server's ticket.
   bool starting() const { return _starting; }
+  // The server announced a restart and the relay is down until its welcome.
+  bool relay_waiting() const { return _restart_wait; }
   // Guest: requests sent and not yet answered, oldest first.
   const std::deque<nlohmann::json>& requests_waiting() const { return _asked; }
 
@@ -135,6 +137,9 @@ class Net : public QObject {
   // guest, or the server restarted and lost the room): the battle shows
   // the text and reports nothing. Net closes right after.
   void match_broken(const QString& text);
+  // The relay is down while the server restarts (true) or back (false):
+  // nothing played meanwhile would reach the other side, so play holds.
+  void relay_held(bool held);
 
  private:
   // Sends one remote call to the opponent.

@@ -331,7 +331,7 @@ QCoro::Task<> BattleController::_present(std::vector<Event> events, bool quick) 
 }
 
 bool BattleController::_gate_open() const {
-  return !is_replay() && _started && !_busy && !_awaiting_server && gs.is_set_up();
+  return !is_replay() && _started && !_busy && !_awaiting_server && !_held && gs.is_set_up();
 }
 
 bool BattleController::can_act() const {
@@ -432,6 +432,11 @@ void BattleController::_desync(int seat, const json& action) {
   // The room is left: the host hears of it and the server's record says
   // which side went; its verifier judges the host's log on its own.
   Services::net()->close();
+}
+
+void BattleController::hold(bool held) {
+  _held = held;
+  refresh_controls();
 }
 
 void BattleController::interrupt(const QString& reason) {

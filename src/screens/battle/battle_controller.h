@@ -119,6 +119,10 @@ class BattleController : public QObject {
   // view shows why. Once only.
   void interrupt(const QString& reason);
   bool interrupted() const { return _interrupted; }
+  // The relay is down for a while (a server restart): the local seat's
+  // input holds, since nothing it played would reach the other side.
+  void hold(bool held);
+  bool held() const { return _held; }
 
   // Seats as every battle piece shows them.
   QString display_name(int seat) const;
@@ -215,6 +219,7 @@ class BattleController : public QObject {
   bool _leave_pending = false;
   bool _presenting_leave = false;
   bool _interrupted = false;
+  bool _held = false;
   int64_t _start_msec = 0;
   QString _end_reason = "normal";
   nlohmann::json _record = nlohmann::json::array();

@@ -23,6 +23,7 @@ void PeerSeat::open() {
   connect(net, &Net::action_rejected, this, [c] { c->host_refused(); });
   connect(net, &Net::opponent_left, this, [c] { c->opponent_left(); });
   connect(net, &Net::match_broken, this, [c](const QString& reason) { c->interrupt(reason); });
+  connect(net, &Net::relay_held, this, [c](bool held) { c->hold(held); });
   if (_host) {
     // The host's order is final: the guest applies exactly what is sent.
     connect(c, &BattleController::action_applied, net, &Net::broadcast_action);
