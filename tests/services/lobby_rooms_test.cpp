@@ -7,6 +7,7 @@
 
 #include "lobby_test_support.h"
 #include "services/net.h"
+#include "services/time_scale.h"
 
 namespace quorne::test {
 namespace {
@@ -24,7 +25,7 @@ struct Other {
 // hold back what it sends.
 std::optional<json> take(WireClient& w, const std::string& t, int ms = 5000) {
   std::optional<json> got;
-  QTest::qWaitFor(
+  (void)QTest::qWaitFor(
       [&] {
         while (auto m = w.next(1))
           if (JsonRead::text(*m, "t") == t) {
@@ -36,6 +37,22 @@ std::optional<json> take(WireClient& w, const std::string& t, int ms = 5000) {
       ms);
   return got;
 }
+
+// What the game prints while the object lives (the automation's lines).
+class PrintedLines {
+ public:
+  PrintedLines() { testing::internal::CaptureStdout(); }
+  ~PrintedLines() { text(); }
+  const std::string& text() {
+    if (!_done) _out = testing::internal::GetCapturedStdout();
+    _done = true;
+    return _out;
+  }
+
+ private:
+  bool _done = false;
+  std::string _out;
+};
 
 class LobbyClientRooms : public LobbyTest {
  protected:
@@ -65,6 +82,12 @@ class LobbyClientRooms : public LobbyTest {
     ASSERT_TRUE(wait([&] { return lobby()->friends.size() > 0 && lobby()->incoming.empty(); }));
   }
   static Net* net() { return Services::net(); }
+  // The "_start" the game's Net relays to `guest`.
+  static std::optional<json> take_start(Other& guest, int ms = 5000) {
+    auto m = take(guest.wire, "relay", ms);
+    while (m && JsonRead::text(*m, "kind") != "_start") m = take(guest.wire, "relay", ms);
+    return m;
+  }
   // Every room list received, and every room with its role.
   void record() {
     QObject::connect(lobby(), &Lobby::rooms_received, lobby(), [this](const json& l) { lists.push_back(l); });
@@ -270,15 +293,13 @@ TEST_F(LobbyClientRooms, AReceivedInvitationIsShownThenAcceptedIntoTheRoom) {
 
 // ---- automation ---------------------------------------------------------------------
 
-TEST_F(LobbyClientRooms, AutoCreateHostsAPublicRoomAtTheWelcome) {
-  testing::internal::CaptureStdout();
+TEST_F(LobbyClientRooms, AutoCreateHostsAPublicRoomAndStartsASecondAfterTheGuest) {
+  PrintedLines printed;
   online_as("Alice", {"--auto-create"});
-  Other bruno;
+  Other bruno, chloe;
   greet(bruno, "Bruno");
-  const bool room_came = wait([&] { return lobby()->role == "host"; });
-  const std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(room_came);
-  EXPECT_NE(out.find("[Lobby] création automatique d'une partie publique\n"), std::string::npos) << out;
+  greet(chloe, "Chloe");
+  ASSERT_TRUE(wait([&] { return lobby()->role == "host"; }));
   EXPECT_EQ(JsonRead::text(lobby()->room, "name"), "Partie test de Alice");
   EXPECT_EQ(net()->mode, "host");
   EXPECT_EQ(net()->transport, "relay");
@@ -287,6 +308,34 @@ TEST_F(LobbyClientRooms, AutoCreateHostsAPublicRoomAtTheWelcome) {
   ASSERT_TRUE(listed);
   ASSERT_EQ((*listed)["rooms"].size(), 1u);
   EXPECT_EQ(JsonRead::text((*listed)["rooms"][0], "state"), "waiting");
+
+  // A guest comes: the match starts one game second later, not before.
+  QSignalSpy begun(net(), &Net::match_begun);
+  bruno.wire.send({{"t", "join_room"}, {"room", JsonRead::text((*listed)["rooms"][0], "id")}});
+  ASSERT_TRUE(wait([&] { return net()->remote_peer_id != 0; }));
+  Services::time_scale()->advance(900);
+  EXPECT_FALSE(take_start(bruno, 300)) << "started before its second";
+  Services::time_scale()->advance(200);
+  auto started = take_start(bruno);
+  ASSERT_TRUE(started);
+  const json& args = JsonRead::member(*started, "args");
+  ASSERT_TRUE(args.is_array() && args.size() == 6) << started->dump();
+  EXPECT_EQ(args[2], "Alice") << "the host's name";
+  EXPECT_EQ(args[4], "Bruno") << "the guest's, as the host knows it";
+  ASSERT_TRUE(wait([&] { return begun.count() == 1; }));
+
+  // The wait was for one guest: the next one starts nothing by itself.
+  bruno.wire.send({{"t", "leave_room"}});
+  ASSERT_TRUE(wait([&] { return net()->remote_peer_id == 0; }));
+  chloe.wire.send({{"t", "join_room"}, {"room", JsonRead::text(lobby()->room, "id")}});
+  ASSERT_TRUE(wait([&] { return net()->remote_peer_id != 0; }));
+  Services::time_scale()->advance(2000);
+  EXPECT_FALSE(take_start(chloe, 300));
+  const std::string out = printed.text();
+  EXPECT_NE(out.find("[Lobby] création automatique d'une partie publique\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[Lobby] Bruno a rejoint depuis la liste : lancement de la partie\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("[Lobby] Chloe a rejoint"), std::string::npos) << out;
 }
 
 TEST_F(LobbyClientRooms, AutoJoinListJoinsTheFirstWaitingRoomOfAnother) {
@@ -298,11 +347,10 @@ TEST_F(LobbyClientRooms, AutoJoinListJoinsTheFirstWaitingRoomOfAnother) {
   chloe.wire.send({{"t", "join_room"}, {"room", full}});
   ASSERT_TRUE(take(chloe.wire, "room"));
   host_room(dan, "Salle de Dan");
-  testing::internal::CaptureStdout();
+  PrintedLines printed;
   online_as("Alice", {"--auto-join-list"});
-  const bool joined = wait([&] { return !lobby()->room.empty(); });
-  const std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(joined);
+  ASSERT_TRUE(wait([&] { return !lobby()->room.empty(); }));
+  const std::string out = printed.text();
   EXPECT_NE(out.find("[Lobby] rejoint depuis la liste : Salle de Dan\n"), std::string::npos) << out;
   EXPECT_EQ(JsonRead::text(lobby()->room["host"], "name"), "Dan");
   EXPECT_EQ(net()->mode, "client");
@@ -334,27 +382,35 @@ TEST_F(LobbyClientRooms, AutoJoinListGoesOnAfterARefusedJoin) {
   EXPECT_EQ(net()->remote_name, "Eve");
 }
 
-TEST_F(LobbyClientRooms, AutoHostAsksAFriendAndInvitesThemOnceOnline) {
+TEST_F(LobbyClientRooms, AutoHostAsksAFriendInvitesThemOnceOnlineAndStartsAfterTheirJoin) {
+  PrintedLines printed;
   Other bruno;
   greet(bruno, "Bruno");
-  testing::internal::CaptureStdout();
   online_as("Alice", {"--auto-host=Bruno"});
   // The friend request from the welcome; Bruno accepts it.
   auto asked = take(bruno.wire, "friends");
-  bool asked_ok = asked && !JsonRead::member(*asked, "incoming").empty();
-  if (asked_ok) bruno.wire.send({{"t", "friend_respond"}, {"name", "Alice"}, {"accept", true}});
-  auto invited = asked_ok ? take(bruno.wire, "invite") : std::nullopt;
-  const std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(asked_ok);
-  ASSERT_TRUE(invited) << out;
-  EXPECT_NE(out.find("[Lobby] invitation automatique de Bruno\n"), std::string::npos) << out;
+  ASSERT_TRUE(asked && !JsonRead::member(*asked, "incoming").empty());
+  EXPECT_FALSE(take(bruno.wire, "invite", 300)) << "not a friend yet";
+  bruno.wire.send({{"t", "friend_respond"}, {"name", "Alice"}, {"accept", true}});
+  auto invited = take(bruno.wire, "invite");
+  ASSERT_TRUE(invited);
   EXPECT_EQ(JsonRead::text(*invited, "from"), "Alice");
   EXPECT_EQ(JsonRead::text(*invited, "room"), JsonRead::text(lobby()->room, "id"));
   EXPECT_EQ(net()->mode, "host");
   // In her room now: further lists invite nobody again.
   bruno.wire.send({{"t", "status"}, {"status", "lobby"}});
   bruno.wire.send({{"t", "status"}, {"status", "online"}});
-  EXPECT_FALSE(take(bruno.wire, "invite", 500));
+  EXPECT_FALSE(take(bruno.wire, "invite", 300));
+
+  bruno.wire.send({{"t", "join_room"}, {"room", JsonRead::text(*invited, "room")}});
+  ASSERT_TRUE(wait([&] { return net()->remote_peer_id != 0; }));
+  Services::time_scale()->advance(900);
+  EXPECT_FALSE(take_start(bruno, 300)) << "started before its second";
+  Services::time_scale()->advance(200);
+  EXPECT_TRUE(take_start(bruno));
+  const std::string out = printed.text();
+  EXPECT_NE(out.find("[Lobby] invitation automatique de Bruno\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[Lobby] Bruno a rejoint : lancement de la partie\n"), std::string::npos) << out;
 }
 
 TEST_F(LobbyClientRooms, AutoAcceptTakesFriendsAndInvitationsAtOnce) {
