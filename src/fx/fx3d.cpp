@@ -2,7 +2,9 @@
 
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +52,53 @@ QGradientStops ramp(const std::vector<QColor>& colours) {
 }
 
 QColor clear(QColor c) { return with_alpha(c, 0.0); }
+
+const QColor WHITE(255, 255, 255);
+
+// The colour ramp of most bursts: a bright core, the effect's colour, then
+// nothing.
+std::vector<QColor> fading(QColor core, QColor colour) { return {core, colour, clear(colour)}; }
+
+// A flight from a to b bowed by `lift` at its middle.
+CurvedFlight arc(QVector3D a, QVector3D b, QVector3D lift = QVector3D()) { return {a, (a + b) / 2 + lift, b}; }
+
+// The opaque areas, in scene coordinates, of the items drawn over `layer`
+// within `area` (item coordinates): those that say what of them is opaque
+// (QGraphicsItem::opaqueArea) and are shown whole, neither faded nor
+// clipped.
+std::vector<QPainterPath> opaque_above(const QGraphicsItem* layer, const QRectF& area) {
+  std::vector<QPainterPath> out;
+  QGraphicsScene* scene = layer->scene();
+  if (!scene || area.isEmpty()) return out;
+  for (const QGraphicsItem* item :
+       scene->items(layer->mapRectToScene(area), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+    if (item == layer) break;  // the rest lie under the layer
+    if (!item->isVisible() || item->isClipped() || item->effectiveOpacity() < 1.0) continue;
+    const QPainterPath opaque = item->opaqueArea();
+    if (!opaque.isEmpty()) out.push_back(item->sceneTransform().map(opaque));
+  }
+  return out;
+}
+
+// What of `r` (scene coordinates) no cover hides, in whole pixels: a spot
+// across a cover's edge keeps only its part outside.
+QRegion uncovered(const QRectF& r, const std::vector<QPainterPath>& covers) {
+  QRegion out(r.toAlignedRect());
+  for (const QPainterPath& c : covers) {
+    // A hair in from its edges: a rectangle along the path's own edge is
+    // not contained by QPainterPath's test.
+    constexpr double HAIR = 1.0 / 64;
+    const QRectF hidden = c.boundingRect().intersected(r);
+    if (hidden.width() <= 2 * HAIR || hidden.height() <= 2 * HAIR ||
+        !c.contains(hidden.adjusted(HAIR, HAIR, -HAIR, -HAIR)))
+      continue;
+    // The pixels wholly inside it, so none partly outside is lost.
+    const QPoint from(int(std::ceil(hidden.left())), int(std::ceil(hidden.top())));
+    const QPoint to(int(std::floor(hidden.right())) - 1, int(std::floor(hidden.bottom())) - 1);
+    if (to.x() >= from.x() && to.y() >= from.y()) out -= QRect(from, to);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -266,11 +315,17 @@ void Fx3D::_repaint() {
   // Embers alone: only their own spots are repainted, where each was and
   // where it is now in one rectangle. They go to the scene: an item's own
   // updates within a frame are merged into one rectangle, here nearly the
-  // whole screen.
+  // whole screen. A spot wholly under something opaque above the layer (a
+  // panel over the menu) shows nothing new and is left out: repainting it
+  // would draw the panel and its contents again at every frame.
   QGraphicsScene* into = scene();
-  auto mark = [this, into](const QRectF& r) {
-    if (into) into->update(mapRectToScene(r));
-    else update(r);
+  const std::vector<QPainterPath> covers = opaque_above(this, before.united(area));
+  auto mark = [this, into, &covers](const QRectF& r) {
+    if (!into) {
+      update(r);
+      return;
+    }
+    for (const QRect& part : uncovered(mapRectToScene(r), covers)) into->update(part);
   };
   std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.birth < b.birth; });
   size_t j = 0;
@@ -397,60 +452,38 @@ void Fx3D::flash(QVector3D at, QColor colour, double energy, double duration) {
 
 void Fx3D::projectile(QPointF from, QPointF to, double radius, QColor colour, double seconds, double arc_depth) {
   const QVector3D a = to3d(from, 0.5), b = to3d(to, 0.3);
-  const QVector3D control = (a + b) / 2 + QVector3D(0, 0.8f, float(arc_depth));
-  auto* ball = new FxBall({a, control, b}, radius, colour, seconds);
-  BurstLook trail;
-  trail.amount = 90;
-  trail.life = 0.4;
-  trail.size = radius / 0.28 * 0.9;
-  trail.radius = radius * 0.6;
-  trail.speed_min = 0.1;
-  trail.speed_max = 0.6;
-  trail.gravity = QVector3D(0, 0.6f, 0);
+  _trailed(new FxBall(arc(a, b, QVector3D(0, 0.8f, float(arc_depth))), radius, colour, seconds), a,
+           {.amount = 90, .life = 0.4, .size = radius / 0.28 * 0.9, .radius = radius * 0.6, .speed_min = 0.1,
+            .speed_max = 0.6, .gravity = {0, 0.6f, 0}, .colours = fading(rgb(1, 1, 0.85), colour)});
+}
+
+FxPiece* Fx3D::_trailed(FxPiece* piece, QVector3D at, BurstLook trail) {
   trail.one_shot = false;
-  trail.colours = {rgb(1, 1, 0.85), colour, clear(colour)};
-  ball->trail = burst(a, trail);
-  add(ball);
+  piece->trail = burst(at, trail);
+  return add(piece);
+}
+
+void Fx3D::_hit(QVector3D at, const BurstLook& sparks, QColor colour, double tilt, double reach, double duration) {
+  burst(at, sparks);
+  ring(at, colour, tilt, 0.2, reach, duration);
 }
 
 void Fx3D::_impact_now(QPointF at, QColor colour) {
-  const QVector3D p = to3d(at, 0.3);
-  BurstLook b;
-  b.amount = 26;
-  b.life = 0.5;
-  b.size = 0.8;
-  b.gravity = QVector3D(0, -8, 0);
-  b.colours = {QColor(255, 255, 255), colour, clear(colour)};
-  burst(p, b);
-  ring(p, colour, 70, 0.2, 1.6, 0.3);
+  _hit(to3d(at, 0.3), {.amount = 26, .life = 0.5, .size = 0.8, .gravity = {0, -8, 0}, .colours = fading(WHITE, colour)},
+       colour, 70, 1.6, 0.3);
 }
 
 void Fx3D::_explosion_now(QPointF at, const std::vector<QColor>& given, double scale) {
   std::vector<QColor> colours = given.empty() ? std::vector<QColor>{YELLOW, ORANGE} : given;
   if (colours.size() < 2) colours.push_back(colours.front());
   const QVector3D p = to3d(at, 0.4);
-  BurstLook fire;
-  fire.amount = int(std::lround(70 * scale));
-  fire.life = 0.9;
-  fire.speed_min = 3 * scale;
-  fire.speed_max = 8 * scale;
-  fire.size = 1.3 * scale;
-  fire.gravity = QVector3D(0, -7, 0);
-  fire.radius = 0.2;
-  fire.colours = colours;
-  fire.colours.push_back(clear(colours.back()));
-  burst(p, fire);
-  BurstLook smoke;
-  smoke.amount = int(std::lround(20 * scale));
-  smoke.life = 1.2;
-  smoke.size = 2 * scale;
-  smoke.radius = 0.25 * scale;
-  smoke.spread = 35;
-  smoke.speed_min = 0.6;
-  smoke.speed_max = 1.6;
-  smoke.gravity = QVector3D(0, 1.2f, 0);
-  smoke.colours = {rgb(0.45, 0.45, 0.45, 0.7), rgb(0.3, 0.3, 0.3, 0.4), rgb(0.2, 0.2, 0.2, 0)};
-  burst(p, smoke);
+  std::vector<QColor> fire = colours;
+  fire.push_back(clear(colours.back()));
+  burst(p, {.amount = int(std::lround(70 * scale)), .life = 0.9, .size = 1.3 * scale, .radius = 0.2,
+            .speed_min = 3 * scale, .speed_max = 8 * scale, .gravity = {0, -7, 0}, .colours = fire});
+  burst(p, {.amount = int(std::lround(20 * scale)), .life = 1.2, .size = 2 * scale, .radius = 0.25 * scale,
+            .spread = 35, .speed_min = 0.6, .speed_max = 1.6, .gravity = {0, 1.2f, 0},
+            .colours = {rgb(0.45, 0.45, 0.45, 0.7), rgb(0.3, 0.3, 0.3, 0.4), rgb(0.2, 0.2, 0.2, 0)}});
   ring(p, colours[1], 75, 0.3, 3.2 * scale, 0.45);
   ring(p, colours[0], 20, 0.2, 2.2 * scale, 0.35);
   flash(p, colours[1], 8, 0.5);
@@ -458,15 +491,9 @@ void Fx3D::_explosion_now(QPointF at, const std::vector<QColor>& given, double s
 
 void Fx3D::_firework_now() {
   const QPointF at(uniform(250, 1030), uniform(120, 420));
-  const QVector3D p = to3d(at, uniform(-1, 1));
   const QColor hue = QColor::fromHsvF(float(uniform(0, 1)), 0.6f, 1.0f);
-  BurstLook b;
-  b.amount = 90;
-  b.life = 1.1;
-  b.size = 1.0;
-  b.colours = {QColor(255, 255, 255), hue, clear(hue)};
-  burst(p, b);
-  ring(p, hue, uniform(40, 80), 0.2, 3.0, 0.6);
+  _hit(to3d(at, uniform(-1, 1)), {.amount = 90, .life = 1.1, .size = 1.0, .colours = fading(WHITE, hue)}, hue,
+       uniform(40, 80), 3.0, 0.6);
 }
 
 // ---- the effects ----
@@ -501,14 +528,8 @@ QCoro::Task<> Fx3D::lightning(QPointF from, QPointF to) {
         flash(to3d(to, 0.2), VIOLET, 5, 0.12);
       });
     _after(FLICKERS * FLICKER, [this, to] {
-      const QVector3D p = to3d(to, 0.3);
-      BurstLook s;
-      s.amount = 50;
-      s.life = 0.6;
-      s.size = 0.8;
-      s.colours = {QColor(255, 255, 255), VIOLET, clear(VIOLET)};
-      burst(p, s);
-      ring(p, VIOLET, 70, 0.2, 1.8, 0.35);
+      _hit(to3d(to, 0.3), {.amount = 50, .life = 0.6, .size = 0.8, .colours = fading(WHITE, VIOLET)}, VIOLET, 70, 1.8,
+           0.35);
     });
   }
   co_await ScaledWait::seconds(FLICKERS * FLICKER, _time());
@@ -517,17 +538,8 @@ QCoro::Task<> Fx3D::lightning(QPointF from, QPointF to) {
 QCoro::Task<> Fx3D::heal(QPointF at) {
   if (_begin("heal")) {
     const QVector3D p = to3d(at, 0.3);
-    BurstLook s;
-    s.amount = 70;
-    s.life = 1.2;
-    s.radius = 0.7;
-    s.spread = 25;
-    s.speed_min = 0.3;
-    s.speed_max = 1.2;
-    s.gravity = QVector3D(0, 2.5f, 0);
-    s.size = 0.9;
-    s.colours = {rgb(0.8, 1, 0.8), GREEN, clear(GREEN)};
-    burst(p, s);
+    burst(p, {.amount = 70, .life = 1.2, .size = 0.9, .radius = 0.7, .spread = 25, .speed_min = 0.3, .speed_max = 1.2,
+              .gravity = {0, 2.5f, 0}, .colours = fading(rgb(0.8, 1, 0.8), GREEN)});
     for (int i = 0; i < 3; ++i)
       _after(0.18 * i, [this, p] { ring(p, GREEN, 70, 1.4, 0.9, 1.1, 0.9); });
   }
@@ -539,17 +551,8 @@ QCoro::Task<> Fx3D::buff(QPointF at) {
     const QVector3D p = to3d(at, 0.2);
     add(new FxColumn(p, GOLD, 0.55, 6.0, 0.25, 0.35, 0.3));
     ring(p, GOLD, 65, 1.6, 1.2, 0.9, 0, 1);
-    BurstLook s;
-    s.amount = 50;
-    s.life = 1.0;
-    s.radius = 0.45;
-    s.spread = 20;
-    s.speed_min = 1.0;
-    s.speed_max = 2.5;
-    s.gravity = QVector3D(0, 1.0f, 0);
-    s.size = 0.8;
-    s.colours = {rgb(1, 1, 0.85), GOLD, clear(GOLD)};
-    burst(p, s);
+    burst(p, {.amount = 50, .life = 1.0, .size = 0.8, .radius = 0.45, .spread = 20, .speed_min = 1.0, .speed_max = 2.5,
+              .gravity = {0, 1.0f, 0}, .colours = fading(rgb(1, 1, 0.85), GOLD)});
   }
   co_await ScaledWait::seconds(0.6, _time());
 }
@@ -558,31 +561,20 @@ QCoro::Task<> Fx3D::frost(std::vector<QPointF> targets) {
   constexpr double APART = 0.06, DROP = 0.4;
   const int n = int(targets.size());
   if (_begin("frost")) {
-    // Snow over a wide area, from above the top centre of the screen.
-    BurstLook snow;
-    snow.amount = 120;
-    snow.life = 2.4;
-    snow.box = QVector3D(6.5f, 0.2f, 1.5f);
-    snow.direction = QVector3D(0.1f, -1, 0);
-    snow.spread = 20;
-    snow.speed_min = 1.5;
-    snow.speed_max = 3.0;
-    snow.gravity = QVector3D(0, -1.0f, 0);
-    snow.size = 0.7;
-    snow.explosiveness = 0.4;  // a fall that goes on, not a single puff
-    snow.colours = {QColor(255, 255, 255), ICE, clear(ICE)};
-    burst(to3d(QPointF(640, -40), 0.5), snow);
+    // Snow over a wide area, from above the top centre of the screen; a
+    // fall that goes on, not a single puff.
+    burst(to3d(QPointF(640, -40), 0.5),
+          {.amount = 120, .life = 2.4, .size = 0.7, .spread = 20, .speed_min = 1.5, .speed_max = 3.0,
+           .direction = {0.1f, -1, 0}, .gravity = {0, -1.0f, 0}, .colours = fading(WHITE, ICE), .explosiveness = 0.4,
+           .box = {6.5f, 0.2f, 1.5f}});
     auto kept = std::make_shared<std::vector<FxMesh*>>();
     for (int i = 0; i < n; ++i) {
       const QVector3D end = to3d(targets[size_t(i)], 0.3);
       const QVector3D start = end + QVector3D(float(uniform(-0.8, 0.8)), 4.5f, 2.5f);
       _after(APART * i, [this, start, end, kept] {
-        FxMesh::Motion m;
-        m.flight = {start, (start + end) / 2, end};
-        m.duration = DROP;
-        m.ease_in = true;
-        m.spin_turns = 1.5;
-        m.hold = 5.0;  // until it shatters
+        // Held until it shatters.
+        const FxMesh::Motion m{
+            .flight = arc(start, end), .duration = DROP, .ease_in = true, .spin_turns = 1.5, .hold = 5.0};
         kept->push_back(static_cast<FxMesh*>(add(FxMesh::ice_shard(m))));
       });
     }
@@ -591,16 +583,9 @@ QCoro::Task<> Fx3D::frost(std::vector<QPointF> targets) {
         for (FxMesh* shard : *kept)
           for (const auto& p : _pieces)
             if (p.get() == shard) shard->end();
-        for (const QPointF& t : targets) {
-          const QVector3D p = to3d(t, 0.3);
-          BurstLook s;
-          s.amount = 40;
-          s.life = 0.7;
-          s.size = 0.8;
-          s.colours = {QColor(255, 255, 255), ICE, clear(ICE)};
-          burst(p, s);
-          ring(p, ICE, 70, 0.2, 1.5, 0.35);
-        }
+        for (const QPointF& t : targets)
+          _hit(to3d(t, 0.3), {.amount = 40, .life = 0.7, .size = 0.8, .colours = fading(WHITE, ICE)}, ICE, 70, 1.5,
+               0.35);
       });
   }
   co_await ScaledWait::seconds(APART * n + 0.6, _time());
@@ -610,25 +595,11 @@ QCoro::Task<> Fx3D::arrow(QPointF from, QPointF to) {
   constexpr double FLIGHT = 0.45;
   if (_begin("attack")) {
     const QVector3D a = to3d(from, 0.5), b = to3d(to, 0.3);
-    FxMesh::Motion m;
-    m.flight = {a, (a + b) / 2 + QVector3D(0, 1.2f, 1.5f), b};
-    m.duration = FLIGHT;
-    m.spin_turns = 0;
-    m.along_path = true;
-    m.roll_turns = 2;
-    FxMesh* arrow = FxMesh::arrow(m);
-    BurstLook trail;
-    trail.amount = 40;
-    trail.life = 0.25;
-    trail.size = 0.5;
-    trail.radius = 0.02;
-    trail.speed_min = 0;
-    trail.speed_max = 0.2;
-    trail.gravity = QVector3D();
-    trail.one_shot = false;
-    trail.colours = {rgb(1, 1, 1, 0.55), rgb(1, 1, 1, 0)};
-    arrow->trail = burst(a, trail);
-    add(arrow);
+    const FxMesh::Motion m{.flight = arc(a, b, QVector3D(0, 1.2f, 1.5f)), .duration = FLIGHT, .spin_turns = 0,
+                           .along_path = true, .roll_turns = 2};
+    _trailed(FxMesh::arrow(m), a,
+             {.amount = 40, .life = 0.25, .size = 0.5, .radius = 0.02, .speed_min = 0, .speed_max = 0.2,
+              .gravity = QVector3D(), .colours = {rgb(1, 1, 1, 0.55), rgb(1, 1, 1, 0)}});
     _after(FLIGHT, [this, to] { _impact_now(to, rgb(1, 0.85, 0.5)); });
   }
   co_await ScaledWait::seconds(FLIGHT, _time());
@@ -639,17 +610,8 @@ QCoro::Task<> Fx3D::summon(QPointF at) {
     const QVector3D p = to3d(at, 0.2);
     ring(p, GREEN, 72, 0.1, 1.8, 1.0, 0, 2);
     ring(p, VIOLET, 72, 1.8, 0.2, 0.8);
-    BurstLook s;
-    s.amount = 80;
-    s.life = 1.1;
-    s.radius = 0.5;
-    s.spread = 30;
-    s.speed_min = 0.8;
-    s.speed_max = 2.2;
-    s.gravity = QVector3D(0, 1.0f, 0);
-    s.size = 0.8;
-    s.colours = {GREEN, VIOLET, clear(VIOLET)};
-    burst(p, s);
+    burst(p, {.amount = 80, .life = 1.1, .size = 0.8, .radius = 0.5, .spread = 30, .speed_min = 0.8, .speed_max = 2.2,
+              .gravity = {0, 1.0f, 0}, .colours = fading(GREEN, VIOLET)});
     flash(p, GREEN, 5, 0.6);
   }
   co_await ScaledWait::seconds(0.5, _time());
@@ -664,22 +626,14 @@ QCoro::Task<> Fx3D::shield_pop(QPointF at) {
     for (int i = 0; i < 14; ++i) {
       const double a = 2 * M_PI * i / 14;
       const QVector3D out(float(std::cos(a)), float(std::sin(a)), 0);
-      const QVector3D start = p + out * 0.35f;
       const QVector3D end = p + out * float(uniform(1.0, 1.8)) + QVector3D(0, -0.5f, 0);
-      FxMesh::Motion m;
-      m.flight = {start, (start + end) / 2, end};
-      m.duration = uniform(0.45, 0.65);
-      m.spin_axis = QVector3D(float(uniform(-1, 1)), float(uniform(-1, 1)), 1).normalized();
-      m.spin_turns = uniform(1, 2.5);
-      m.fade = m.duration;
-      add(FxMesh::gold_shard(m));
+      const double time = uniform(0.45, 0.65);
+      const QVector3D axis = QVector3D(float(uniform(-1, 1)), float(uniform(-1, 1)), 1).normalized();
+      add(FxMesh::gold_shard(
+          {.flight = arc(p + out * 0.35f, end), .duration = time, .spin_axis = axis, .spin_turns = uniform(1, 2.5),
+           .fade = time}));
     }
-    BurstLook s;
-    s.amount = 50;
-    s.life = 0.7;
-    s.size = 0.8;
-    s.colours = {rgb(1, 1, 0.85), GOLD, clear(GOLD)};
-    burst(p, s);
+    burst(p, {.amount = 50, .life = 0.7, .size = 0.8, .colours = fading(rgb(1, 1, 0.85), GOLD)});
   }
   co_await ScaledWait::seconds(0.3, _time());
 }
@@ -687,28 +641,11 @@ QCoro::Task<> Fx3D::shield_pop(QPointF at) {
 QCoro::Task<> Fx3D::death(QPointF at) {
   if (_begin()) {
     const QVector3D p = to3d(at, 0.2);
-    BurstLook smoke;
-    smoke.amount = 45;
-    smoke.life = 1.1;
-    smoke.radius = 0.35;
-    smoke.spread = 30;
-    smoke.speed_min = 0.4;
-    smoke.speed_max = 1.4;
-    smoke.gravity = QVector3D(0, 1.2f, 0);
-    smoke.size = 1.6;
-    smoke.colours = {rgb(0.55, 0.55, 0.55, 0.8), rgb(0.35, 0.35, 0.35, 0.5), rgb(0.2, 0.2, 0.2, 0)};
-    burst(p, smoke);
-    BurstLook wisps;
-    wisps.amount = 20;
-    wisps.life = 1.1;
-    wisps.radius = 0.3;
-    wisps.spread = 50;
-    wisps.speed_min = 0.6;
-    wisps.speed_max = 1.8;
-    wisps.gravity = QVector3D(0, 0.8f, 0);
-    wisps.size = 0.7;
-    wisps.colours = {rgb(0.8, 0.6, 1), VIOLET, clear(VIOLET)};
-    burst(p, wisps);
+    burst(p, {.amount = 45, .life = 1.1, .size = 1.6, .radius = 0.35, .spread = 30, .speed_min = 0.4, .speed_max = 1.4,
+              .gravity = {0, 1.2f, 0},
+              .colours = {rgb(0.55, 0.55, 0.55, 0.8), rgb(0.35, 0.35, 0.35, 0.5), rgb(0.2, 0.2, 0.2, 0)}});
+    burst(p, {.amount = 20, .life = 1.1, .size = 0.7, .radius = 0.3, .spread = 50, .speed_min = 0.6, .speed_max = 1.8,
+              .gravity = {0, 0.8f, 0}, .colours = fading(rgb(0.8, 0.6, 1), VIOLET)});
   }
   co_return;
 }
@@ -719,15 +656,8 @@ QCoro::Task<> Fx3D::dragon_fire(QPointF from, std::vector<QPointF> targets) {
     const QVector3D p = to3d(from, 0.4);
     ring(p, ORANGE, 80, 0.3, 9, 0.8);
     ring(p, YELLOW, 60, 0.3, 6, 0.6);
-    BurstLook s;
-    s.amount = 160;
-    s.life = 0.9;
-    s.size = 1.2;
-    s.speed_min = 3;
-    s.speed_max = 7;
-    s.radius = 0.3;
-    s.colours = {rgb(1, 1, 0.8), YELLOW, ORANGE, clear(rgb(0.6, 0.1, 0.05))};
-    burst(p, s);
+    burst(p, {.amount = 160, .life = 0.9, .size = 1.2, .radius = 0.3, .speed_min = 3, .speed_max = 7,
+              .colours = {rgb(1, 1, 0.8), YELLOW, ORANGE, clear(rgb(0.6, 0.1, 0.05))}});
     flash(p, ORANGE, 10, 0.8);
     for (const QPointF& t : targets) projectile(from, t, 0.16, ORANGE, FLIGHT, 1.2);
     _after(HIT, [this, targets] {
@@ -750,25 +680,11 @@ QCoro::Task<> Fx3D::draw_cards(QPointF from, QPointF to, int count, QPixmap back
       const QPointF land = to + QPointF(40.0 * i - 20.0 * (count - 1), 0);
       const QVector3D b = to3d(land, 0.0);
       _after(APART * i, [this, a, b, back] {
-        FxMesh::Motion m;
-        m.flight = {a, (a + b) / 2 + QVector3D(0, 1, 3), b};
-        m.duration = FLIGHT;
-        m.spin_turns = 1.5;
-        m.hold = 0.1;
-        m.fade = 0.15;
-        FxMesh* card = FxMesh::card(m, back);
-        BurstLook trail;
-        trail.amount = 40;
-        trail.life = 0.35;
-        trail.size = 0.7;
-        trail.radius = 0.15;
-        trail.speed_min = 0;
-        trail.speed_max = 0.3;
-        trail.gravity = QVector3D();
-        trail.one_shot = false;
-        trail.colours = {rgb(0.6, 0.8, 1.0, 0.9), rgb(0.3, 0.5, 1.0, 0)};
-        card->trail = burst(a, trail);
-        add(card);
+        const FxMesh::Motion m{
+            .flight = arc(a, b, QVector3D(0, 1, 3)), .duration = FLIGHT, .spin_turns = 1.5, .hold = 0.1, .fade = 0.15};
+        _trailed(FxMesh::card(m, back), a,
+                 {.amount = 40, .life = 0.35, .size = 0.7, .radius = 0.15, .speed_min = 0, .speed_max = 0.3,
+                  .gravity = QVector3D(), .colours = {rgb(0.6, 0.8, 1.0, 0.9), rgb(0.3, 0.5, 1.0, 0)}});
       });
     }
   }

@@ -90,10 +90,10 @@ class Fx3D : public QGraphicsObject {
     double speed_min = 2, speed_max = 5;
     QVector3D direction{0, 1, 0};
     QVector3D gravity{0, -6, 0};
-    std::vector<QColor> colours;
+    std::vector<QColor> colours{};
     bool one_shot = true;
     double explosiveness = 0.9;
-    QVector3D box;
+    QVector3D box{};
   };
   ParticleEmitter* burst(QVector3D at, const BurstLook& look);
   FxPiece* add(FxPiece* piece);
@@ -145,6 +145,10 @@ class Fx3D : public QGraphicsObject {
   void _sound(const char* name) const;
   bool _begin(const char* sound = nullptr);
 
+  // Steps the effects share: a moving piece with the trail it carries,
+  // and sparks with a ring growing from the point they burst from.
+  FxPiece* _trailed(FxPiece* piece, QVector3D at, BurstLook trail);
+  void _hit(QVector3D at, const BurstLook& sparks, QColor colour, double tilt, double reach, double duration);
   void _impact_now(QPointF at, QColor colour);
   void _explosion_now(QPointF at, const std::vector<QColor>& colours, double scale);
   void _firework_now();

@@ -63,6 +63,14 @@ QRectF OverlayPanel::boundingRect() const {
   return QRectF(0, 0, Settings::BASE_WIDTH, Settings::BASE_HEIGHT);
 }
 
+QPainterPath OverlayPanel::opaqueArea() const {
+  // A pixel in from the edge: the box is drawn on the rectangle aligned to
+  // whole pixels.
+  QPainterPath box;
+  box.addRect(_panel.adjusted(1, 1, -1, -1));
+  return box;
+}
+
 void OverlayPanel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   painter->fillRect(boundingRect(), QColor::fromRgbF(0, 0, 0, DIM_OPACITY));
   UITheme::paint_box(painter, _panel, UITheme::panel_style());

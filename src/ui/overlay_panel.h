@@ -1,5 +1,6 @@
 #pragma once
 #include <QGraphicsObject>
+#include <QPainterPath>
 #include <QPointer>
 
 namespace quorne {
@@ -37,6 +38,9 @@ class OverlayPanel : public QGraphicsObject {
   Q_INVOKABLE void close_overlay();
 
   QRectF boundingRect() const override;
+  // The panel's box: its texture and its flat fallback cover it whole, so
+  // what lies under it is hidden (the menu's embers are not repainted there).
+  QPainterPath opaqueArea() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  signals:
