@@ -18,6 +18,10 @@ OverlayPanel::OverlayPanel(const QString& title, int title_size, const QSizeF& p
                            QGraphicsItem* parent)
     : QGraphicsObject(parent) {
   setAcceptedMouseButtons(Qt::AllButtons);
+  // The dimming and the box stay as they are while what is under them moves
+  // (the menu's embers show through the dimming): a repaint there copies
+  // their last drawing instead of tiling the box's texture again.
+  setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   const double w = Settings::BASE_WIDTH, h = Settings::BASE_HEIGHT;
   _panel = QRectF((w - panel_size.width()) / 2, (h - panel_size.height()) / 2, panel_size.width(),
                   panel_size.height());
