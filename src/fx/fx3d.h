@@ -44,8 +44,8 @@ class Fx3D : public QGraphicsObject {
   static constexpr int MAX_PARTICLES = 3000;
   // At most this many repaints a second while only ambient emitters live:
   // the idle menu's embers drift slowly, and each of their frames costs
-  // the view a repaint of ninety scattered spots (measured: about 5 % of a
-  // core at 16 a second, 7 % at 21).
+  // the view a repaint of ninety scattered spots (measured at 16 a second:
+  // about 4 % of a core, 7 % at 21; 12 a second saved little).
   static constexpr int AMBIENT_FPS = 16;
 
   // `clock` defaults to the game's; tests pass their own.
@@ -83,7 +83,8 @@ class Fx3D : public QGraphicsObject {
   // that measure the layer). A burst's particles are small cubes of
   // CUBE units times a size between 0.5 and 1.2 times `size`, shrinking
   // after 70 % of their life, spinning up to 540 degrees a second, damped
-  // by 1 to 3; a one-shot burst releases 90 % at once.
+  // by 1 to 3; a one-shot burst releases 90 % at once. The effects write
+  // their looks with designated initializers, so the fields keep this order.
   struct BurstLook {
     int amount = 20;
     double life = 1.0, size = 1.0, radius = 0.1, spread = 180;
