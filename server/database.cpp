@@ -122,6 +122,14 @@ const std::vector<QStringList>& migrations() {
           " price INTEGER NOT NULL,"
           " ts INTEGER NOT NULL)",
       },
+      // 5: the replay of each verified match, made by the server from its
+      // own records (JSON text: seats, seed, first player, bonus, version
+      // and the verifier's actions).
+      {
+          "CREATE TABLE replays ("
+          " match INTEGER PRIMARY KEY REFERENCES matches (id),"
+          " data TEXT NOT NULL)",
+      },
   };
   return steps;
 }

@@ -37,6 +37,7 @@ class FriendService {
   // The status of `c` changed, or what its friends see of it.
   void presence_changed(const Client& c);
 
+  bool are_friends(qint64 a, qint64 b) { return _store.are_friends(a, b); }
   // The "friends" message for an account, as stored now.
   nlohmann::json lists(qint64 account);
 

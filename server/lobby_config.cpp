@@ -107,6 +107,8 @@ bool LobbyConfig::load_file(const QString& path, QString& error) {
   r.integer("xp_per_turn", xp_per_turn, 0, 10000);
   r.integer("xp_concede", xp_concede, 0, 100000);
   r.integer("pass_po_past_end", pass_po_past_end, 0, 1000000);
+  r.integer("live_max_actions", live_max_actions, 0, 1000000);
+  r.integer("live_max_spectators", live_max_spectators, 0, 100000);
   r.integer("stats_interval_s", stats_interval_s, 1, 86400);
   r.integer("shutdown_grace_ms", shutdown_grace_ms, 0, 60000);
   if (!r.wrong().isEmpty()) {

@@ -48,6 +48,10 @@ struct LobbyConfig {
   int xp_concede = 10;            // instead, for the player who conceded or left
   int pass_po_past_end = 25;      // gold for each level's worth of experience past the pass's last level
 
+  // Live broadcasts.
+  int live_max_actions = 4000;    // actions one broadcast may carry (the verifier's cap on a match)
+  int live_max_spectators = 50;   // spectators of one broadcast
+
   int stats_interval_s = 10;     // the stats line
   int shutdown_grace_ms = 500;   // time for "server_restart" to leave before closing
 

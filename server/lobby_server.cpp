@@ -30,8 +30,7 @@ namespace {
 // yet: accepted and counted, never answered with an error (the client would
 // show it to the player).
 const char* const ACCEPTED_SILENTLY[] = {
-    "leaderboard", "history", "global_stats", "search_players", "player_profile", "spectate",
-    "spectate_stop", "live_start", "live_act", "live_end", "replay", "dm_history", "sugg_list",
+    "leaderboard", "history", "global_stats", "search_players", "player_profile", "dm_history", "sugg_list",
     "sugg_thread", "sugg_lock", "sugg_unlock", "sugg_close"};
 // Chat-like messages: a person types them, so they get the stricter bucket.
 const char* const CHAT_LIKE[] = {"dm", "suggest", "sugg_reply"};
@@ -75,9 +74,16 @@ LobbyServer::LobbyServer(const LobbyConfig& config, Database& db, QObject* paren
       _cosmetics(db, _accounts, _pass, _profiles, _stats),
       _rooms(new RoomService(_config, _stats, this)),
       _results(new ResultService(_config, db, _stats, _profiles, *_rooms, this)),
-      _friends(db, _profiles, *_rooms, _stats) {
+      _friends(db, _profiles, *_rooms, _stats),
+      _live(new LiveService(_config, _stats, *_rooms, this)) {
   if (!EmbeddedCatalogue::install()) ServerLog::line("Lobby", "catalogue des cosmétiques illisible : ni passe ni boutique");
   _rooms->on_status = [this](Client& c) { _friends.presence_changed(c); };
+  // Friends watch each other's matches; what a friend record shows of a
+  // broadcast follows it.
+  _live->may_watch = [this](const Client& viewer, const Client& broadcaster) {
+    return _friends.are_friends(viewer.account_id, broadcaster.account_id);
+  };
+  _live->live_changed = [this](Client& c) { _friends.presence_changed(c); };
   qRegisterMetaType<nlohmann::json>("nlohmann::json");
   qRegisterMetaType<protocol::WireJson::Error>("quorne::protocol::WireJson::Error");
   add_handlers();
@@ -141,6 +147,13 @@ void LobbyServer::add_handlers() {
   on("match_start", [this](Client& c, MessageReader& r) { _results->match_start(c, r); });
   on("report_ai", [this](Client& c, MessageReader& r) { _results->report_ai(c, r); });
   on("report_pvp", [this](Client& c, MessageReader& r) { _results->report_pvp(c, r); });
+  on("replay", [this](Client& c, MessageReader& r) { _results->replay(c, r); });
+  on("live_start", [this](Client& c, MessageReader& r) { _live->live_start(c, r); });
+  // Actions come at the pace of play, like relayed calls.
+  on("live_act", [this](Client& c, MessageReader& r) { _live->live_act(c, r); }, B::Relay);
+  on("live_end", [this](Client& c, MessageReader&) { _live->live_end(c); });
+  on("spectate", [this](Client& c, MessageReader& r) { _live->spectate(c, r); });
+  on("spectate_stop", [this](Client& c, MessageReader&) { _live->spectate_stop(c); });
   on("claim_pass", [this](Client& c, MessageReader& r) { _cosmetics.claim_pass(c, r); });
   on("shop_buy", [this](Client& c, MessageReader& r) { _cosmetics.shop_buy(c, r); });
   on("equip", [this](Client& c, MessageReader& r) { _cosmetics.equip(c, r); });
@@ -273,6 +286,7 @@ void LobbyServer::on_oversized(Client* c) {
 
 void LobbyServer::on_finished(Client* c) {
   if (!_clients.remove(c)) return;
+  _live->client_gone(*c);
   const qint64 account = c->account_id;
   _rooms->client_gone(*c);
   _profiles.client_gone(*c);

@@ -18,6 +18,7 @@
 #include "server/client.h"
 #include "server/cosmetic_service.h"
 #include "server/friend_service.h"
+#include "server/live_service.h"
 #include "server/lobby_config.h"
 #include "server/message_stats.h"
 #include "server/profile_service.h"
@@ -83,6 +84,7 @@ class LobbyServer : public QObject {
   RoomService* _rooms;
   ResultService* _results;
   FriendService _friends;
+  LiveService* _live;
   std::map<std::string, Handler> _handlers;
   QTcpServer* _plain = nullptr;
   QTcpServer* _tls = nullptr;

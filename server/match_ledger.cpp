@@ -23,10 +23,16 @@ bool exec(QSqlQuery& q, std::initializer_list<QVariant> values) {
   return q.exec();
 }
 
+bool store_replay(QSqlQuery& q, qint64 match, const json& replay) {
+  q.prepare("INSERT INTO replays (match, data) VALUES (?, ?)");
+  return exec(q, {match, QString::fromStdString(replay.dump(-1, ' ', false, json::error_handler_t::replace))});
+}
+
 }  // namespace
 
 std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner, int score, int turns,
-                                             const QString& reason, int duration, const json& counters) {
+                                             const QString& reason, int duration, const json& counters,
+                                             const json& replay) {
   QSqlDatabase& db = _db.db();
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   const qint64 day = now / 86400;
@@ -47,6 +53,7 @@ std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner
     return fail("partie non enregistrée");
   Payout p;
   p.match = q.lastInsertId().toLongLong();
+  if (!store_replay(q, p.match, replay)) return fail("replay non enregistré");
   const bool withheld = duration < _config.min_match_s;
   if (!withheld) {
     p.po = won ? _config.gold_win : _config.gold_match;
@@ -77,7 +84,7 @@ std::optional<Payout> MatchLedger::settle_ai(const Ticket& t, int me, int winner
 }
 
 std::optional<qint64> MatchLedger::record_pvp(const Ticket& t, int winner, int turns, const QString& reason,
-                                              int duration) {
+                                              int duration, const json& replay) {
   QSqlDatabase& db = _db.db();
   if (!db.transaction()) return std::nullopt;
   QSqlQuery q(db);
@@ -88,13 +95,22 @@ std::optional<qint64> MatchLedger::record_pvp(const Ticket& t, int winner, int t
   }
   q.prepare("INSERT INTO matches (ticket, mode, ts, player0, player1, winner, score, turns, reason, duration,"
             " difficulty) VALUES (?, 'pvp', ?, ?, ?, ?, 0, ?, ?, ?, 0)");
-  if (!exec(q, {t.id, QDateTime::currentSecsSinceEpoch(), t.account, t.guest, winner, turns, reason, duration}) ||
-      !db.commit()) {
+  bool ok = exec(q, {t.id, QDateTime::currentSecsSinceEpoch(), t.account, t.guest, winner, turns, reason, duration});
+  const qint64 match = ok ? q.lastInsertId().toLongLong() : 0;
+  ok = ok && store_replay(q, match, replay) && db.commit();
+  if (!ok) {
     ServerLog::line("Db", "partie non enregistrée : " + q.lastError().text());
     db.rollback();
     return std::nullopt;
   }
-  return q.lastInsertId().toLongLong();
+  return match;
+}
+
+std::optional<QByteArray> MatchLedger::replay(qint64 match) const {
+  QSqlQuery q(_db.db());
+  q.prepare("SELECT data FROM replays WHERE match = ?");
+  if (!exec(q, {match}) || !q.next()) return std::nullopt;
+  return q.value(0).toByteArray();
 }
 
 std::optional<Payout> MatchLedger::pay_pvp(qint64 match, qint64 account, qint64 opponent, int result, int duration,

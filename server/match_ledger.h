@@ -33,12 +33,16 @@ class MatchLedger {
   // A match against the computer, verified: `me` the reporter's seat,
   // `winner` and `score` the verifier's, `duration` in seconds as bounded by
   // the server, `counters` the verifier's statistics of the reporter's
-  // seat. Nothing when the ticket was no longer open (spent).
+  // seat. Nothing when the ticket was no longer open (spent). `replay` is
+  // stored with the match, in the same transaction.
   std::optional<Payout> settle_ai(const Ticket& t, int me, int winner, int score, int turns, const QString& reason,
-                                  int duration, const nlohmann::json& counters);
-  // A relayed match, verified: the ticket is settled and the match recorded,
-  // once; nothing when the ticket was no longer open.
-  std::optional<qint64> record_pvp(const Ticket& t, int winner, int turns, const QString& reason, int duration);
+                                  int duration, const nlohmann::json& counters, const nlohmann::json& replay);
+  // A relayed match, verified: the ticket is settled and the match recorded
+  // with its replay, once; nothing when the ticket was no longer open.
+  std::optional<qint64> record_pvp(const Ticket& t, int winner, int turns, const QString& reason, int duration,
+                                   const nlohmann::json& replay);
+  // The stored replay of a match as its text, or nothing.
+  std::optional<QByteArray> replay(qint64 match) const;
   // One member's gold for a recorded relayed match, paid once: a second call
   // gives the same payout and pays nothing. No gold beyond `pvp_daily_pair_cap`
   // matches a day between the same two players.

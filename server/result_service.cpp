@@ -12,6 +12,7 @@
 #include "server/lobby_config.h"
 #include "server/message_stats.h"
 #include "server/profile_service.h"
+#include "server/replay_record.h"
 #include "server/room_service.h"
 #include "server/server_log.h"
 
@@ -29,6 +30,7 @@ ResultService::ResultService(const LobbyConfig& config, Database& db, MessageSta
       _rooms(rooms),
       _tickets(db, config.ticket_ttl_s),
       _ledger(db, config),
+      _accounts(db),
       _verifier(new VerifierRunner(config, this)) {
   rooms.on_relay = [this](const Room& room, const RelayEntry& e) { on_relay(room, e); };
   rooms.on_leave = [this](const Room& room, int seat) { on_leave(room, seat); };
@@ -112,7 +114,7 @@ void ResultService::report_ai(Client& c, MessageReader& r) {
   _pending.insert(ticket_id);
   _tickets.mark_played(ticket_id);
   const Ticket ticket = *t;
-  _verifier->run(job, version, [this, ticket, account, me, won, duration](const Verdict& v) {
+  _verifier->run(job, version, [this, ticket, account, me, won, duration, version](const Verdict& v) {
     _pending.remove(ticket.id);
     if (!v.ok) {
       const bool version_unknown = v.error.startsWith("version ");
@@ -126,8 +128,9 @@ void ResultService::report_ai(Client& c, MessageReader& r) {
                     Loc::key("Partie non validée : le résultat annoncé n'est pas celui de la partie."),
                     "vainqueur annoncé différent", true);
     }
-    std::optional<Payout> p =
-        _ledger.settle_ai(ticket, me, v.winner, v.score, v.turns, v.reason, duration, v.counters[size_t(me)]);
+    const json replay = ReplayRecord::ai(ticket, me, _accounts.find(account), version, v);
+    std::optional<Payout> p = _ledger.settle_ai(ticket, me, v.winner, v.score, v.turns, v.reason, duration,
+                                                v.counters[size_t(me)], replay);
     if (!p) {
       return refuse(account, ticket.id, Loc::key("Partie non validée : ticket déjà utilisé."), "ticket déjà réglé",
                     false);
@@ -219,7 +222,9 @@ void ResultService::verify_pvp(const QString& ticket) {
     m.verdict = v;
     if (v.ok) {
       const int duration = int((m.ended_ms - m.started_ms) / 1000);
-      if (auto id = _ledger.record_pvp(m.ticket, v.winner, v.turns, v.reason, duration)) m.match = *id;
+      const json replay =
+          ReplayRecord::pvp(m.ticket, _accounts.find(m.ticket.account), _accounts.find(m.ticket.guest), v);
+      if (auto id = _ledger.record_pvp(m.ticket, v.winner, v.turns, v.reason, duration, replay)) m.match = *id;
     }
     if (!v.ok || m.match == 0) _ledger.reject(ticket, m.ticket.account, v.ok ? "ticket déjà réglé" : v.error, true);
     std::vector<LiveMatch::Report> waiting;
@@ -271,6 +276,20 @@ void ResultService::send_reward(qint64 account, const Payout& p, const QString& 
     send_to(account, {{"t", "unlocked"}, {"items", p.pass.unlocked}});
   }
   _profiles.send_profile(account);
+}
+
+void ResultService::replay(Client& c, MessageReader& r) {
+  const qint64 id = r.int64("id", 0);
+  if (!c.fields_ok(r)) return;
+  std::optional<QByteArray> stored = id > 0 ? _ledger.replay(id) : std::nullopt;
+  std::optional<json> m = stored ? ReplayRecord::message(id, *stored) : std::nullopt;
+  if (!m) {
+    _stats.count("replays.missing");
+    return c.send_error("replay_missing", Loc::key("Ce replay n'existe pas ou n'est plus disponible."),
+                        {{"id", id}});
+  }
+  _stats.count("replays.sent");
+  c.send(std::move(*m));
 }
 
 }  // namespace quorne::lobby

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "protocol/message_reader.h"
+#include "server/account_store.h"
 #include "server/match_ledger.h"
 #include "server/room.h"
 #include "server/ticket_store.h"
@@ -26,8 +27,9 @@ struct LobbyConfig;
 // computer for any account, "pvp" only for the host of a full room (bound to
 // both accounts and the room). "report_ai" is verified by the verifier child
 // on a job the server builds from its own ticket (seed, first, level and the
-// level's bonus) and only the report's actions; a verified match is settled
-// and answered with "reward", anything else with "match_rejected", counted.
+// level's bonus) and only the report's actions; a verified match is settled,
+// its replay stored from the server's own data, and answered with "reward",
+// anything else with "match_rejected", counted.
 class ResultService : public QObject {
   Q_OBJECT
  public:
@@ -39,6 +41,8 @@ class ResultService : public QObject {
   // Either member of a relayed match; the match is verified once, from the
   // server's own log of the relay, and each member's report is answered.
   void report_pvp(Client& c, protocol::MessageReader& r);
+  // "replay": any logged-in account may watch any stored match.
+  void replay(Client& c, protocol::MessageReader& r);
 
   int verifying() const { return _pending.size(); }
 
@@ -83,6 +87,7 @@ class ResultService : public QObject {
   RoomService& _rooms;
   TicketStore _tickets;
   MatchLedger _ledger;
+  AccountStore _accounts;  // the names and avatars a replay shows
   VerifierRunner* _verifier;
   QSet<QString> _pending;  // tickets under verification
 };

@@ -71,6 +71,7 @@ Verdict VerifierRunner::read_output(const QByteArray& output) {
       }
     }
   }
+  if (const json* actions = JsonRead::array(r, "actions")) v.actions = *actions;
   if (v.ok && v.winner < 0) {
     v.ok = false;
     v.error = "résultat du vérificateur sans vainqueur";

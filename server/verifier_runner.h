@@ -12,8 +12,9 @@ namespace quorne::lobby {
 struct LobbyConfig;
 
 // What the server keeps of a verification: the verdict, and of a verified
-// match its winner, score, end and each seat's counters as the verifier
-// replayed them (card plays and the record it repeats are not kept).
+// match its winner, score, end, each seat's counters as the verifier
+// replayed them, and the actions as it accepted them (each re-encoded by the
+// verifier, never the report's bytes), which make the match's replay.
 struct Verdict {
   bool ok = false;
   QString error;  // why not, in French: the verifier's own text or the runner's
@@ -23,6 +24,7 @@ struct Verdict {
   int turns = 0;
   // Per seat: the counters the profile's statistics add up (STAT_KEYS).
   std::array<nlohmann::json, 2> counters{nlohmann::json::object(), nlohmann::json::object()};
+  nlohmann::json actions = nlohmann::json::array();
 };
 
 // Runs `quorne --verifier --job=FILE` as a child process for each job, at

@@ -81,13 +81,6 @@ void Lobby::request_player_profile(const QString& name) {
 }
 void Lobby::spectate(const QString& name) { send({{"t", "spectate"}, {"name", name.toStdString()}}); }
 void Lobby::spectate_stop() { send({{"t", "spectate_stop"}}); }
-void Lobby::live_start(const json& head) {
-  json h = head.is_object() ? head : json::object();
-  h.erase("actions");
-  send({{"t", "live_start"}, {"head", h}});
-}
-void Lobby::live_act(const json& encoded_action) { send({{"t", "live_act"}, {"a", encoded_action}}); }
-void Lobby::live_end() { send({{"t", "live_end"}}); }
 void Lobby::request_replay(int64_t id) { send({{"t", "replay"}, {"id", id}}); }
 void Lobby::send_dm(const QString& to, const QString& text) {
   send({{"t", "dm"}, {"to", to.toStdString()}, {"text", trimmed(text, 300)}});

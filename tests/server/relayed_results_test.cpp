@@ -144,5 +144,60 @@ TEST(LobbyRelayedResults, TheLeaverComesFromTheServersOwnRecord) {
   ASSERT_TRUE(r) << "the guest left: the host wins " << lobby.log().toStdString();
 }
 
+// The stored replay of a relayed match, as a third account fetches it.
+json fetch_replay(LobbyProcess& lobby, int64_t id) {
+  WireClient viewer;
+  if (!viewer.connect(lobby.port) || JsonRead::text(viewer.hello("Spectateur"), "t") != "welcome") return json();
+  viewer.send({{"t", "replay"}, {"id", id}});
+  auto r = viewer.next_of("replay");
+  return r ? *r : json();
+}
+
+TEST(LobbyRelayedResults, TheReplayOfARelayedMatchIsTheServersOwnRecord) {
+  LobbyProcess lobby(json{{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
+  ASSERT_TRUE(lobby.start());
+  Meeting m;
+  meet_with_ticket(lobby, m);
+  auto played = testing::play_pvp_match(m.seed, m.first, {.level = 1, .bogus_every = 5});
+  relay_match(m, played.job["events"], played.job["events"].size());
+  const int winner = JsonRead::integer(played.expect, "winner", -1);
+  m.host.send(report(side(winner)));
+  auto rh = m.host.next_of("reward", 60000);
+  ASSERT_TRUE(rh) << lobby.log().toStdString();
+  const json r = fetch_replay(lobby, JsonRead::int64(*rh, "match"));
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(JsonRead::int64(r, "seed", -1), m.seed);
+  EXPECT_EQ(JsonRead::integer(r, "first", -1), m.first);
+  EXPECT_EQ(r["names"], json::array({"Hote", "Invite"})) << "the accounts' names, not the relayed ones";
+  EXPECT_EQ(r["avatars"], json::array({1, 1}));
+  EXPECT_EQ(r["bonus"], json::object());
+  EXPECT_EQ(JsonRead::text(r, "game"), QUORNE_VERSION);
+  // Only what the host applied: the refused requests are not in it.
+  EXPECT_EQ(r["actions"], played.expect["actions"]);
+}
+
+TEST(LobbyRelayedResults, TheReplayOfAMatchALeaverEndedHoldsNoConcession) {
+  LobbyProcess lobby(json{{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
+  ASSERT_TRUE(lobby.start());
+  Meeting m;
+  meet_with_ticket(lobby, m);
+  auto played = testing::play_pvp_match(m.seed, m.first, {.level = 1});
+  const json& events = played.job["events"];
+  const size_t half = events.size() / 2;
+  relay_match(m, events, half);
+  m.guest.send({{"t", "leave_room"}});
+  ASSERT_TRUE(m.host.next_of("peer_left"));
+  m.host.send(report("host"));
+  auto rh = m.host.next_of("reward", 60000);
+  ASSERT_TRUE(rh) << lobby.log().toStdString();
+  const json r = fetch_replay(lobby, JsonRead::int64(*rh, "match"));
+  ASSERT_TRUE(r.is_object());
+  // Every applied action relayed before the guest left, and nothing else.
+  json applied = json::array();
+  for (size_t i = 0; i < half; ++i)
+    if (events[i][0] == "a") applied.push_back(MatchCheck::encode(events[i][1].get<int>(), events[i][2]));
+  EXPECT_EQ(r["actions"], applied);
+}
+
 }  // namespace
 }  // namespace quorne::test

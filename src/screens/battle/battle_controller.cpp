@@ -377,7 +377,7 @@ BattleController::Outcome BattleController::finish(int winner) {
   } else if (_snap.networked() && _snap.relay) {
     lobby->report_pvp_result(o.draw ? "draw" : winner == 0 ? "host" : "guest", result_details());
   }
-  lobby->live_end();
+  if (_broadcast) lobby->live_end();
   _broadcast = false;
   Services::net()->games_played += 1;
   return o;

@@ -145,6 +145,8 @@ class BattleController : public QObject {
   bool autoplay() const { return _snap.autoplay; }
   bool busy() const { return _busy; }
   bool started() const { return _started; }
+  // The match goes out live: from its set-up to its end screen.
+  bool broadcasting() const { return _broadcast; }
   bool awaiting_server() const { return _awaiting_server; }
   bool queue_running() const { return _queue_running; }
   bool ai_running() const;

@@ -24,6 +24,7 @@
 #include "screens/battle/replay_bar.h"
 #include "screens/battle/replay_end.h"
 #include "screens/battle/replay_feed.h"
+#include "screens/battle/spectator_label.h"
 #include "services/audio.h"
 #include "services/lobby.h"
 #include "services/net.h"
@@ -65,6 +66,7 @@ BattleScreen::BattleScreen(const BattleConfig& config, QGraphicsItem* parent)
   _side->set_link_hover([input = _input](const QString& card_id) { input->preview_card(card_id, true); });
   _connect_services();
   _presenter = new BattlePresenter(this, _overlay);
+  _spectators = new SpectatorLabel(_controller.get(), this);
   _layout->attach_overlay(_overlay);
   Services::audio()->play_music("battle");
   if (_controller->is_replay()) {
@@ -80,8 +82,9 @@ BattleScreen::~BattleScreen() {
     Services::time_scale()->set_replay_speed(1.0);
     if (_controller->snapshot().live) Services::lobby()->stop_watching(_watch_generation);
   }
-  if (_controller && _controller->started() && !_controller->gs.is_over())
-    Services::lobby()->live_end();
+  // A broadcast that has not reached the end screen ends with the screen,
+  // the opening (coin toss, banner) included.
+  if (_controller && _controller->broadcasting()) Services::lobby()->live_end();
   // The controller's coroutines see it gone and stop.
   _controller.reset();
 }
@@ -150,6 +153,7 @@ void BattleScreen::refresh() {
   _layout->sync();
   // The turn label follows the state at once, not only on the clock's tick.
   _side->tick();
+  _spectators->refresh();
 }
 
 void BattleScreen::cancel_targeting() { _input->cancel_targeting(); }
@@ -205,7 +209,8 @@ void BattleScreen::_connect_services() {
     if (_game_over) _game_over->rematch_changed(state);
   });
   connect(Services::lobby(), &Lobby::reward_received, this, [this](const nlohmann::json& reward) {
-    if (_controller->autoplay()) {
+    // Automated runs read the reward's "match" here to fetch that match's replay.
+    if (_controller->autoplay() || Services::settings()->quit_after_game) {
       std::printf("[%s] RÉCOMPENSE : %s\n", _controller->display_name(_controller->me()).toUtf8().constData(),
                   reward.dump().c_str());
       std::fflush(stdout);

@@ -20,6 +20,7 @@ class BattleGameOver;
 class Fx3D;
 class ReplayBar;
 class ReplayEnd;
+class SpectatorLabel;
 
 // The battle screen (tag "battle"): one match. It owns the controller (the
 // match, its queue and drivers) and the pieces that show it, each in its
@@ -72,6 +73,7 @@ class BattleScreen : public Screen, public BattleView {
   // A replay's bar (from the end of its opening) and its end screen.
   ReplayBar* replay_bar() const { return _replay_bar; }
   ReplayEnd* replay_end() const { return _replay_end; }
+  SpectatorLabel* spectator_label() const { return _spectators; }
   // The first-player token once placed (scale 0 to 1 while it pops in).
   QGraphicsItem* first_token() const { return _first_token; }
 
@@ -119,6 +121,7 @@ class BattleScreen : public Screen, public BattleView {
   ReplayEnd* _replay_end = nullptr;
   // The lobby's watch this screen shows (a live match), -1 for none.
   int _watch_generation = -1;
+  SpectatorLabel* _spectators = nullptr;
 };
 
 }  // namespace quorne

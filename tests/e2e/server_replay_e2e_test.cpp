@@ -1,0 +1,120 @@
+// The game as a separate process against a fresh lobby server: an autoplay
+// match against the computer is verified and stored; the replay the server
+// hands to another account rebuilds the very state the game ended on (its
+// "empreinte" line); and a spectator who joins the game's live broadcast
+// ends on that same state.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+#include "core/game_state.h"
+#include "core/match_check.h"
+#include "game_process.h"
+#include "lobby_fixture.h"
+
+namespace quorne::test {
+namespace {
+
+// The match against the computer as an automated run plays it, on the
+// faster clock.
+std::vector<std::string> autoplay_match(int port, const std::string& name) {
+  return {"--headless",     "--clock-rate=20", "--",         "--server=127.0.0.1", "--port=" + std::to_string(port),
+          "--name=" + name, "--auto-ai=0",     "--autoplay", "--quit-after-game",  "--auto-accept"};
+}
+
+// The text after `tag` on its line, or "".
+std::string line_after(const std::string& out, const std::string& tag) {
+  const size_t at = out.find(tag);
+  if (at == std::string::npos) return {};
+  const size_t end = out.find('\n', at);
+  return out.substr(at + tag.size(), end == std::string::npos ? std::string::npos : end - at - tag.size());
+}
+
+// The digest of the state that a replay's head and actions rebuild.
+std::string digest_of(const json& head, const json& actions) {
+  GameState gs;
+  gs.setup(JsonRead::integer(head, "first", 0), JsonRead::int64(head, "seed", 0),
+           bonus_from_json(JsonRead::object_or_empty(head, "bonus")));
+  for (const json& a : actions) MatchCheck::apply_action(gs, JsonRead::as_int(a[0], -1), MatchCheck::decode(a));
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(gs.digest()));
+  return hex;
+}
+
+TEST(ServerReplayEndToEnd, AStoredMatchRebuildsTheStateTheGameEndedOn) {
+  LobbyProcess lobby(json{{"min_match_s", 0}});
+  ASSERT_TRUE(lobby.start());
+  GameProcess game;
+  const GameRun run = game.run(autoplay_match(lobby.port, "Joueuse"), 240);
+  ASSERT_TRUE(run.finished) << run.out;
+  const std::string reward = line_after(run.out, "[Joueuse] RÉCOMPENSE : ");
+  ASSERT_FALSE(reward.empty()) << run.out << lobby.log().toStdString();
+  const json r = json::parse(reward, nullptr, false);
+  const int64_t id = JsonRead::int64(r, "match", 0);
+  ASSERT_GT(id, 0) << reward;
+  const std::string empreinte = line_after(run.out, "[Battle] empreinte ");
+  ASSERT_EQ(empreinte.size(), 16u) << run.out;
+
+  WireClient viewer;
+  ASSERT_TRUE(viewer.connect(lobby.port));
+  ASSERT_EQ(JsonRead::text(viewer.hello("Regard"), "t"), "welcome");
+  viewer.send({{"t", "replay"}, {"id", id}});
+  auto replay = viewer.next_of("replay");
+  ASSERT_TRUE(replay);
+  const json names = JsonRead::array_or_empty(*replay, "names");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(JsonRead::as_text(names[size_t(JsonRead::integer(*replay, "me", 0, 0, 1))]), "Joueuse");
+  EXPECT_EQ(digest_of(*replay, (*replay)["actions"]), empreinte);
+}
+
+TEST(ServerReplayEndToEnd, ASpectatorOfTheGamesBroadcastEndsOnItsFinalState) {
+  LobbyProcess lobby(json{{"min_match_s", 0}});
+  ASSERT_TRUE(lobby.start());
+  GameProcess game;
+  GameRun run;
+  std::thread player([&] { run = game.run(autoplay_match(lobby.port, "Diffuseur"), 240); });
+
+  WireClient viewer;
+  ASSERT_TRUE(viewer.connect(lobby.port));
+  ASSERT_EQ(JsonRead::text(viewer.hello("Regard"), "t"), "welcome");
+  // Friends only: the game accepts by itself. Then asks until its
+  // broadcast has begun.
+  std::optional<json> head;
+  for (int tries = 0; tries < 600 && !head; ++tries) {
+    // Asked again now and then: the game's account may not exist yet.
+    if (tries % 10 == 0) viewer.send({{"t", "friend_request"}, {"name", "Diffuseur"}});
+    viewer.send({{"t", "spectate"}, {"name", "Diffuseur"}});
+    // Its answer, past the friends lists: the match, or not yet.
+    for (auto m = viewer.next(2000); m; m = viewer.next(2000)) {
+      const std::string t = JsonRead::text(*m, "t");
+      if (t == "spectate") head = m;
+      if (t == "spectate" || t == "error") break;
+    }
+    if (!head) QThread::msleep(100);
+  }
+  json actions = json::array();
+  bool ended = false;
+  if (head) {
+    actions = (*head)["actions"];
+    while (!ended) {
+      auto m = viewer.next(60000);
+      if (!m) break;
+      const std::string t = JsonRead::text(*m, "t");
+      if (t == "spectate_act") actions.push_back((*m)["a"]);
+      ended = t == "spectate_end";
+    }
+  }
+  player.join();
+  ASSERT_TRUE(head) << "never broadcast: " << run.out << lobby.log().toStdString();
+  ASSERT_TRUE(ended) << run.out;
+  ASSERT_TRUE(run.finished) << run.out;
+  EXPECT_EQ(JsonRead::integer(*head, "view", -1), JsonRead::integer(*head, "me", -2));
+  const std::string empreinte = line_after(run.out, "[Battle] empreinte ");
+  ASSERT_EQ(empreinte.size(), 16u) << run.out;
+  EXPECT_EQ(digest_of(*head, actions), empreinte) << actions.size() << " actions seen";
+  EXPECT_FALSE(actions.empty());
+}
+
+}  // namespace
+}  // namespace quorne::test
