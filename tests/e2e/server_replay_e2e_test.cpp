@@ -5,7 +5,8 @@
 // ends on that same state.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "core/game_state.h"
@@ -66,6 +67,30 @@ TEST(ServerReplayEndToEnd, AStoredMatchRebuildsTheStateTheGameEndedOn) {
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(JsonRead::as_text(names[size_t(JsonRead::integer(*replay, "me", 0, 0, 1))]), "Joueuse");
   EXPECT_EQ(digest_of(*replay, (*replay)["actions"]), empreinte);
+
+  // The game watches it back: the same end, and nothing sent that a match sends.
+  GameProcess watcher;
+  const GameRun watched = watcher.run({"--headless", "--clock-rate=20", "--", "--server=127.0.0.1",
+                                       "--port=" + std::to_string(lobby.port), "--name=Relecteur", "--autoplay",
+                                       "--quit-after-game", "--watch-replay=" + std::to_string(id)},
+                                      240);
+  ASSERT_TRUE(watched.finished) << watched.out;
+  EXPECT_EQ(line_after(watched.out, "[Battle] empreinte "), empreinte) << watched.out;
+  const std::string end = line_after(watched.out, "[replay] FIN DU REPLAY : ");
+  const std::string played = line_after(run.out, "[Joueuse] FIN DE PARTIE : ");
+  ASSERT_FALSE(end.empty()) << watched.out;
+  // "victoire | tours T | PV a / b" against "vainqueur W | tours T | PV a / b".
+  EXPECT_EQ(end.substr(end.find(" | ")), played.substr(played.find(" | "))) << end << " / " << played;
+  lobby.stop();
+  // The last stats line: one match started, reported and broadcast, the original's.
+  const std::string log = lobby.log().toStdString();
+  const std::string stats = log.substr(log.rfind("[Stats]"));
+  for (const char* counter : {"in.match_start", "in.report_ai", "in.live_start", "replays.sent"}) {
+    const size_t at = stats.find(std::string(" ") + counter + "=");
+    ASSERT_NE(at, std::string::npos) << counter << " in " << stats;
+    const int expected = std::string(counter) == "replays.sent" ? 2 : 1;  // the test's fetch and the watcher's
+    EXPECT_EQ(std::atoi(stats.c_str() + at + std::strlen(counter) + 2), expected) << counter << " in " << stats;
+  }
 }
 
 TEST(ServerReplayEndToEnd, ASpectatorOfTheGamesBroadcastEndsOnItsFinalState) {
