@@ -6,9 +6,9 @@
 // (Lobby::start_replay), once at each replay speed 1, 2, 4 and 8. The game
 // clock is driven by hand, one 16 ms frame at a time, so the time a player
 // would spend watching is the number of frames times 16 ms, whatever this
-// machine's speed. At speed 8 every frame is also rendered in full, and the
-// median, 90th percentile and worst cost of a frame (clock step plus
-// render) are printed. Run it from a Release build for figures worth quoting.
+// machine's speed. At speeds 8 and 1 every frame is also rendered in full,
+// and the median, 90th percentile and worst cost of a frame (clock step
+// plus render) are printed, so the two can be compared. Run it from a Release build for figures worth quoting.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     while (!screen->replay_end() && frames < 2000000) {
       t.start();
       step();
-      if (speed == 8) {
+      if (speed == 8 || speed == 1) {
         QImage shot = app->window()->render_image();
         cost.push_back(t.nsecsElapsed() / 1e6);
       }
