@@ -367,12 +367,17 @@ TEST_F(LiveReplayTest, CatchUpAtSpeedEightThenEachNewActionAtOne) {
   EXPECT_TRUE(c->snapshot().live);
   Applied applied;
   applied.watch(c);
+  // Five more arrive during the opening: they join the catch-up.
+  for (size_t i = 30; i < 35; ++i) server.send({{"t", "spectate_act"}, {"a", all[i]}});
+  ASSERT_TRUE(pump([&] { return Services::net()->replay["actions"].size() == 35; }));
+  ASSERT_EQ(s->replay_bar(), nullptr) << "the opening is still under way";
   ASSERT_TRUE(pump([&] { return s->replay_bar() != nullptr; }));
   EXPECT_EQ(s->replay_bar()->title(), "● EN DIRECT : Alice contre IA Chevalier");
+  EXPECT_EQ(c->replay_feed()->catch_up(), 35);
   EXPECT_EQ(c->replay_feed()->speed(), ReplayFeed::CATCH_UP_SPEED);
   EXPECT_EQ(s->replay_bar()->speed_button()->text(), "Vitesse ×8");
   // The rest arrives one action at a time, while the catch-up plays.
-  for (size_t i = 30; i < all.size(); ++i) {
+  for (size_t i = 35; i < all.size(); ++i) {
     server.send({{"t", "spectate_act"}, {"a", all[i]}});
     ASSERT_TRUE(pump([&] { return c->replay_feed()->held() == int(i) + 1; })) << i;
   }
@@ -381,7 +386,7 @@ TEST_F(LiveReplayTest, CatchUpAtSpeedEightThenEachNewActionAtOne) {
   ASSERT_EQ(applied.actions.size(), all.size());
   for (size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(applied.actions[i], all[i]) << i;
-    EXPECT_EQ(applied.speeds[i], i < 30 ? 8.0 : 1.0) << i;
+    EXPECT_EQ(applied.speeds[i], i < 35 ? 8.0 : 1.0) << i;
   }
   EXPECT_EQ(c->gs.digest(), m.digest);
   EXPECT_EQ(s->replay_end()->title(), "FIN DE LA PARTIE");

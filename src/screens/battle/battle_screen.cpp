@@ -70,7 +70,15 @@ BattleScreen::BattleScreen(const BattleConfig& config, QGraphicsItem* parent)
   _layout->attach_overlay(_overlay);
   Services::audio()->play_music("battle");
   if (_controller->is_replay()) {
-    if (_controller->snapshot().live) _watch_generation = Services::lobby()->watch_generation();
+    if (_controller->snapshot().live) {
+      _watch_generation = Services::lobby()->watch_generation();
+      // The battle holds its own copy of the actions: from the snapshot on,
+      // the lobby's new ones come here as they arrive, the opening's too.
+      ReplayFeed* feed = _controller->replay_feed();
+      Lobby* lobby = Services::lobby();
+      connect(lobby, &Lobby::spectate_action, feed, &ReplayFeed::append);
+      connect(lobby, &Lobby::spectate_ended, feed, &ReplayFeed::mark_ended);
+    }
     connect(_controller.get(), &BattleController::match_started, this, &BattleScreen::_start_replay);
   }
   _controller->open();
@@ -227,13 +235,6 @@ void BattleScreen::_start_replay() {
   _replay_bar->setZValue(REPLAY_BAR_Z);
   connect(_replay_bar, &ReplayBar::quit_pressed, this, &BattleScreen::_leave_replay);
   connect(feed, &ReplayFeed::ran_out, this, [this] { show_replay_end(-1); });
-  if (feed->live()) {
-    // The battle holds its own copy of the actions: the lobby's new ones
-    // come here as they arrive.
-    Lobby* lobby = Services::lobby();
-    connect(lobby, &Lobby::spectate_action, feed, &ReplayFeed::append);
-    connect(lobby, &Lobby::spectate_ended, feed, &ReplayFeed::mark_ended);
-  }
 }
 
 void BattleScreen::_leave_replay() {

@@ -102,7 +102,7 @@ class BattleScreen : public Screen, public BattleView {
   QCoro::Task<> _quit_later(double seconds);
   QCoro::Task<> _auto_rematch_later();
   void _connect_services();
-  // A replay's runner is about to play: its bar, the live feed.
+  // A replay's runner is about to play: its bar.
   void _start_replay();
   // Back to the menu from a replay.
   void _leave_replay();
