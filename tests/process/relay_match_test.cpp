@@ -321,6 +321,30 @@ TEST_F(RelayMatch, ARestartAnnouncedMidMatchEndsItUncountedOnBothSides) {
   EXPECT_FALSE(again.child->has("in.report_pvp")) << again.child->out;
 }
 
+// The other way two games meet: the host asks the other player as a friend
+// and invites them once they are online (--auto-host=), the guest accepts
+// the request and the invitation by itself (--auto-accept).
+TEST_F(RelayMatch, AnAutomaticHostInvitesAFriendWhoAcceptsAndTheyPlayTwoMatches) {
+  host.start("Hote", server.port, {"--auto-host=Invite", "--auto-rematch"});
+  guest.start("Invite", server.port, {"--auto-accept", "--auto-rematch"});
+  ASSERT_TRUE(until(all(), 240, [&] { return host.child->exited && guest.child->exited; })) << logs();
+  EXPECT_EQ(host.child->exit_code, 0);
+  EXPECT_EQ(guest.child->exit_code, 0);
+  EXPECT_EQ(host.child->count("[Lobby] invitation automatique de Invite\n"), 1u) << logs();
+  EXPECT_EQ(host.child->count("[Lobby] Invite a rejoint : lancement de la partie\n"), 1u) << logs();
+  const auto h = finals(host), g = finals(guest);
+  ASSERT_EQ(h.size(), 1u) << logs();
+  ASSERT_EQ(g.size(), 1u) << logs();
+  EXPECT_EQ(h[0].turns, g[0].turns);
+  EXPECT_EQ(h[0].health0, g[0].health0);
+  EXPECT_EQ(h[0].health1, g[0].health1);
+  EXPECT_EQ(g[0].result, opposite(h[0].result));
+  EXPECT_EQ(host.child->count("] RÉCOMPENSE : "), 2u) << logs();
+  EXPECT_EQ(guest.child->count("] RÉCOMPENSE : "), 2u) << logs();
+  EXPECT_TRUE(until({server.child.get()}, 10, [&] { return server.child->has("reports.rewarded=4"); }))
+      << server.child->out;
+}
+
 }  // namespace
 }  // namespace quorne
 #endif  // QUORNE_LOBBY_PATH
