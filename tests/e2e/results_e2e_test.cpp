@@ -291,5 +291,50 @@ TEST(ResultsEndToEnd, AMatchFinishedOfflineIsReportedByTheNextRunAndPaidOnce) {
   EXPECT_TRUE(ResultQueueFile::load(QString::fromStdString((game.data_dir() / Lobby::RESULTS_FILE).string())).empty());
 }
 
+// Relayed matches between the same two players pay until the server's
+// daily cap for the pair (set to 1 here): the next one that day earns them
+// nothing, and the gold each game keeps stays the database's.
+TEST(ResultsEndToEnd, RelayedMatchesPastThePairsDailyCapEarnNothing) {
+  json rules = RULES;
+  rules["pvp_daily_pair_cap"] = 1;
+  LobbyProcess lobby(rules);
+  ASSERT_TRUE(lobby.start());
+  GameProcess host_game, guest_game;
+  const std::string port = std::to_string(lobby.port);
+  auto args = [&](const std::string& name, const char* role) {
+    return std::vector<std::string>{"--headless", CLOCK_RATE, "--", "--name=" + name, "--server=127.0.0.1",
+                                    "--port=" + port, role, "--autoplay", "--quit-after-game"};
+  };
+  for (int match = 1; match <= 2; ++match) {
+    SCOPED_TRACE("match " + std::to_string(match));
+    std::atomic<bool> room_open{false};
+    auto host = std::async(std::launch::async, [&] {
+      return host_game.run(args("Hote", "--auto-create"), GAME_LIMIT_S, [&](const std::string& line) {
+        if (line.find("création automatique") != std::string::npos) room_open = true;
+      });
+    });
+    while (!room_open && host.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+      lobby.wait_log("\x01", 50);
+    auto guest = std::async(std::launch::async, [&] { return guest_game.run(args("Invite", "--auto-join-list"), GAME_LIMIT_S); });
+    for (auto* f : {&host, &guest})
+      while (f->wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) lobby.wait_log("\x01", 50);
+    const GameRun h = host.get(), g = guest.get();
+    ASSERT_TRUE(h.finished && g.finished) << h.out << g.out;
+    const json hr = reward_of(h), gr = reward_of(g);
+    ASSERT_TRUE(hr.is_object() && gr.is_object()) << h.out << g.out << lobby.log().toStdString();
+    EXPECT_EQ(JsonRead::text(hr, "ticket"), JsonRead::text(gr, "ticket")) << "one match, both paid on it";
+    if (match == 1) {
+      EXPECT_GT(JsonRead::integer(hr, "po") + JsonRead::integer(gr, "po"), 0);
+    } else {
+      EXPECT_EQ(JsonRead::integer(hr, "po", -1), 0);
+      EXPECT_EQ(JsonRead::integer(gr, "po", -1), 0);
+    }
+    EXPECT_EQ(JsonRead::integer(hr, "gold", -1), db_gold(lobby.data, "Hote"));
+    EXPECT_EQ(JsonRead::integer(gr, "gold", -1), db_gold(lobby.data, "Invite"));
+    EXPECT_EQ(cached_gold(host_game), db_gold(lobby.data, "Hote"));
+    EXPECT_EQ(cached_gold(guest_game), db_gold(lobby.data, "Invite"));
+  }
+}
+
 }  // namespace
 }  // namespace quorne::test
