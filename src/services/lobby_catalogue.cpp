@@ -1,5 +1,5 @@
 // The lobby's message catalogue: one sender per client message, and the
-// dispatch of every server message with its defaults. Part of Lobby (its
+// dispatch of every server message with its defaults, as Lobby members (its
 // connection and welcome are in lobby.cpp).
 #include <chrono>
 #include <cstdio>

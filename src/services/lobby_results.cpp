@@ -1,7 +1,7 @@
 // The lobby's results and progression: tickets, the reports of matches
 // against the computer and of relayed ones, the queue of unanswered
 // reports kept in the data folder, and the server's answers about rewards,
-// the season pass, the shop and new cosmetics. Part of Lobby.
+// the season pass, the shop and new cosmetics, as Lobby members.
 #include <chrono>
 #include <cstdio>
 

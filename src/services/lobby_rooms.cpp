@@ -2,8 +2,8 @@
 // invitation that waits for this player's own room, the relay of a match's
 // calls, and the automation that lets two copies of the game meet without a
 // player ("--auto-create", "--auto-join-list", "--auto-host=",
-// "--auto-accept"). Part of Lobby (its connection is in lobby.cpp, the rest
-// of its messages in lobby_catalogue.cpp).
+// "--auto-accept"), as Lobby members (its connection is in lobby.cpp, the
+// rest of its messages in lobby_catalogue.cpp).
 #include <cstdio>
 
 #include <QPointer>
