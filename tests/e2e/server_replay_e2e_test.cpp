@@ -43,6 +43,26 @@ std::string digest_of(const json& head, const json& actions) {
   return hex;
 }
 
+// Befriends the game's player (it accepts by itself) and asks to watch its
+// match until its broadcast has begun: the broadcast's first message, or
+// nothing.
+std::optional<json> watch(WireClient& viewer, const std::string& name) {
+  std::optional<json> head;
+  for (int tries = 0; tries < 600 && !head; ++tries) {
+    // Asked again now and then: the game's account may not exist yet.
+    if (tries % 10 == 0) viewer.send({{"t", "friend_request"}, {"name", name}});
+    viewer.send({{"t", "spectate"}, {"name", name}});
+    // Its answer, past the friends lists: the match, or not yet.
+    for (auto m = viewer.next(2000); m; m = viewer.next(2000)) {
+      const std::string t = JsonRead::text(*m, "t");
+      if (t == "spectate") head = m;
+      if (t == "spectate" || t == "error") break;
+    }
+    if (!head) QThread::msleep(100);
+  }
+  return head;
+}
+
 TEST(ServerReplayEndToEnd, AStoredMatchRebuildsTheStateTheGameEndedOn) {
   LobbyProcess lobby(json{{"min_match_s", 0}});
   ASSERT_TRUE(lobby.start());
@@ -103,21 +123,7 @@ TEST(ServerReplayEndToEnd, ASpectatorOfTheGamesBroadcastEndsOnItsFinalState) {
   WireClient viewer;
   ASSERT_TRUE(viewer.connect(lobby.port));
   ASSERT_EQ(JsonRead::text(viewer.hello("Regard"), "t"), "welcome");
-  // Friends only: the game accepts by itself. Then asks until its
-  // broadcast has begun.
-  std::optional<json> head;
-  for (int tries = 0; tries < 600 && !head; ++tries) {
-    // Asked again now and then: the game's account may not exist yet.
-    if (tries % 10 == 0) viewer.send({{"t", "friend_request"}, {"name", "Diffuseur"}});
-    viewer.send({{"t", "spectate"}, {"name", "Diffuseur"}});
-    // Its answer, past the friends lists: the match, or not yet.
-    for (auto m = viewer.next(2000); m; m = viewer.next(2000)) {
-      const std::string t = JsonRead::text(*m, "t");
-      if (t == "spectate") head = m;
-      if (t == "spectate" || t == "error") break;
-    }
-    if (!head) QThread::msleep(100);
-  }
+  std::optional<json> head = watch(viewer, "Diffuseur");
   json actions = json::array();
   bool ended = false;
   if (head) {
@@ -139,6 +145,39 @@ TEST(ServerReplayEndToEnd, ASpectatorOfTheGamesBroadcastEndsOnItsFinalState) {
   ASSERT_EQ(empreinte.size(), 16u) << run.out;
   EXPECT_EQ(digest_of(*head, actions), empreinte) << actions.size() << " actions seen";
   EXPECT_FALSE(actions.empty());
+}
+
+TEST(ServerReplayEndToEnd, ABroadcasterKilledMidMatchEndsItForItsSpectator) {
+  LobbyProcess lobby(json{{"min_match_s", 0}});
+  ASSERT_TRUE(lobby.start());
+  GameProcess game;
+  GameRun run;
+  std::thread player([&] { run = game.run(autoplay_match(lobby.port, "Diffuseur"), 240); });
+  WireClient viewer;
+  ASSERT_TRUE(viewer.connect(lobby.port));
+  ASSERT_EQ(JsonRead::text(viewer.hello("Regard"), "t"), "welcome");
+  std::optional<json> head = watch(viewer, "Diffuseur");
+  // A few actions in, the game dies without a word.
+  size_t seen = head ? (*head)["actions"].size() : 0;
+  bool ended = false;
+  while (head && !ended && seen < 10) {
+    auto m = viewer.next(60000);
+    if (!m) break;
+    seen += JsonRead::text(*m, "t") == "spectate_act";
+    ended = JsonRead::text(*m, "t") == "spectate_end";
+  }
+  const pid_t pid = game.running_pid;
+  if (pid > 0 && !ended) ::kill(pid, SIGKILL);
+  while (head && !ended) {
+    auto m = viewer.next(20000);
+    if (!m) break;
+    ended = JsonRead::text(*m, "t") == "spectate_end";
+  }
+  player.join();
+  ASSERT_TRUE(head) << run.out;
+  ASSERT_GE(seen, 10u) << "the match ended first: " << run.out;
+  EXPECT_TRUE(ended) << "the spectator is told the match is over";
+  EXPECT_EQ(run.out.find("FIN DE PARTIE"), std::string::npos) << "killed before its end";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,10 @@ class GameProcess {
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
+  // The process that run() is waiting for, 0 when none: a test running it
+  // on another thread can kill it mid-match.
+  mutable std::atomic<pid_t> running_pid{0};
+
   std::filesystem::path data_dir() const { return home / "Quorne"; }
   std::filesystem::path settings_path() const { return data_dir() / "settings.cfg"; }
 
@@ -101,6 +106,7 @@ class GameProcess {
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, QUORNE, &fa, nullptr, argv.data(), envp.data());
+    running_pid = rc == 0 ? pid : 0;
     posix_spawn_file_actions_destroy(&fa);
     close(out_pipe[1]);
     close(err_pipe[1]);
@@ -142,6 +148,7 @@ class GameProcess {
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    running_pid = 0;
     r.seconds = elapsed();
     r.finished = !killed && WIFEXITED(status);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

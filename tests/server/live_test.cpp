@@ -284,5 +284,36 @@ TEST(LobbyLive, RefusalsAndBounds) {
   EXPECT_FALSE(heard(w, 300));
 }
 
+// Whether `w` gets, within its next friends lists, one where the record
+// of `name` has the "live" entry `want` (null: none). Earlier lists may
+// still show the state before.
+bool lists_show(WireClient& w, const std::string& name, const json& want) {
+  for (auto m = w.next_of("friends", 3000); m; m = w.next_of("friends", 3000)) {
+    for (const json& f : JsonRead::array_or_empty(*m, "friends")) {
+      if (JsonRead::text(f, "name") != name) continue;
+      const json live = f.contains("live") ? f["live"] : json();
+      if (live == want) return true;
+    }
+  }
+  return false;
+}
+
+TEST(LobbyLive, FriendsSeeTheBroadcastInTheirLists) {
+  LobbyProcess lobby(json{{"relay_burst", 100000}, {"relay_rate", 100000}});
+  ASSERT_TRUE(lobby.start());
+  Broadcast b;
+  b.greet(lobby, "Diffuseur");
+  WireClient& pal = b.watcher(lobby, "Copain");
+  b.owner.send({{"t", "live_start"}, {"head", head()}});
+  // Against the computer; the other seat's name; nobody watching yet.
+  json live = {{"mode", "ai"}, {"vs", "IA Seigneur de guerre"}, {"spectators", 0}};
+  EXPECT_TRUE(lists_show(pal, "Diffuseur", live));
+  pal.send({{"t", "spectate"}, {"name", "Diffuseur"}});
+  live["spectators"] = 1;
+  EXPECT_TRUE(lists_show(pal, "Diffuseur", live));
+  b.owner.send({{"t", "live_end"}});
+  EXPECT_TRUE(lists_show(pal, "Diffuseur", json())) << "the match is over";
+}
+
 }  // namespace
 }  // namespace quorne::test
