@@ -223,14 +223,16 @@ std::string opposite(const std::string& result) {
 class RelayMatch : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server.start()) << (server.child ? server.child->out : ""); }
-  void start_both(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> h = {"--auto-create"}, g = {"--auto-join-list"};
+  void start_both(const std::vector<std::string>& extra = {}, std::vector<std::string> h = {"--auto-create"},
+                  std::vector<std::string> g = {"--auto-join-list"}) {
     h.insert(h.end(), extra.begin(), extra.end());
     g.insert(g.end(), extra.begin(), extra.end());
     host.start("Hote", server.port, h);
     guest.start("Invite", server.port, g);
   }
   std::vector<Child*> all() { return {server.child.get(), host.child.get(), guest.child.get()}; }
+  // Two matches, the second's final lines agreeing, both paid twice.
+  void check_two_paid_matches();
   std::string logs() { return "--- host\n" + host.child->out + "\n--- guest\n" + guest.child->out + "\n--- lobby\n" + server.child->out; }
 
   Server server;
@@ -240,10 +242,30 @@ class RelayMatch : public ::testing::Test {
 TEST_F(RelayMatch, TwoMatchesAgreeOnBothSidesAndBothReportsArePaid) {
   start_both({"--auto-rematch"});
   ASSERT_TRUE(until(all(), 240, [&] { return host.child->exited && guest.child->exited; })) << logs();
-  EXPECT_EQ(host.child->exit_code, 0);
-  EXPECT_EQ(guest.child->exit_code, 0);
   EXPECT_TRUE(host.child->has("[Lobby] Invite a rejoint depuis la liste : lancement de la partie")) << logs();
   EXPECT_TRUE(guest.child->has("[Lobby] rejoint depuis la liste : Partie test de Hote")) << logs();
+  check_two_paid_matches();
+}
+
+// The same through a friend's invitation: --auto-host asks "Invite" to be a
+// friend and invites it once online, --auto-accept takes both.
+TEST_F(RelayMatch, TwoMatchesThroughAnInvitation) {
+  // The friend to invite has an account first: the guest is online before
+  // the host asks for it.
+  guest.start("Invite", server.port, {"--auto-rematch", "--auto-accept"});
+  ASSERT_TRUE(until({server.child.get(), guest.child.get()}, 60,
+                    [&] { return guest.child->has("[Lobby] connecté en tant que Invite"); }))
+      << guest.child->out;
+  host.start("Hote", server.port, {"--auto-rematch", "--auto-host=Invite"});
+  ASSERT_TRUE(until(all(), 240, [&] { return host.child->exited && guest.child->exited; })) << logs();
+  EXPECT_TRUE(host.child->has("[Lobby] invitation automatique de Invite")) << logs();
+  EXPECT_TRUE(host.child->has("[Lobby] Invite a rejoint : lancement de la partie")) << logs();
+  check_two_paid_matches();
+}
+
+void RelayMatch::check_two_paid_matches() {
+  EXPECT_EQ(host.child->exit_code, 0);
+  EXPECT_EQ(guest.child->exit_code, 0);
   // The first match ends in the rematch, the second in the final line.
   EXPECT_EQ(host.child->count("FIN DE LA PARTIE 1 : demande de revanche"), 1u);
   EXPECT_EQ(guest.child->count("FIN DE LA PARTIE 1 : demande de revanche"), 1u);
