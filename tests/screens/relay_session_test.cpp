@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include "app/game/game_window.h"
 #include "app/game/navigator.h"
 #include "battle_input_support.h"
 #include "battle_test_support.h"
@@ -316,6 +317,9 @@ TEST_F(RelaySessionTest, AForgedOrRefusedApplyEndsTheGuestsMatchUncounted) {
     EXPECT_EQ(screen->game_over()->rematch_button(), nullptr);
     EXPECT_TRUE(c->record().empty());
     EXPECT_FALSE(c->is_game_running());
+    for (int i = 0; i < 20; ++i) BattleGame::step(50);  // the end screen's fade
+    const QString file = QString(QUORNE_BINARY_DIR "/tests/screens/relay_interrupted_%1.png").arg(row.name);
+    EXPECT_TRUE(game.app()->window()->render_image().save(file)) << file.toStdString();
     EXPECT_EQ(Services::net()->mode, "ai");
     ASSERT_TRUE(pump([&] { return !lobby_script.of_type("leave_room").empty(); }));
     for (int i = 0; i < 20; ++i) BattleGame::step(50);
