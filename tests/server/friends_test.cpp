@@ -13,6 +13,7 @@ namespace {
 
 // A greeted player and the token that brings the same account back.
 struct Player {
+  explicit Player(std::string n = {}) : name(std::move(n)) {}
   std::string name;
   WireClient wire;
   std::string token;
@@ -128,7 +129,9 @@ TEST(LobbyFriends, RequestsAnswersAndRemovalsAsATable) {
     // The actor's answer: its change is stored and told to the others.
     auto answer = actor.wire.next_of(s.error.empty() ? "friends" : "error");
     ASSERT_TRUE(answer) << s.what;
-    if (!s.error.empty()) EXPECT_EQ(JsonRead::text(*answer, "code"), s.error) << s.what;
+    if (!s.error.empty()) {
+      EXPECT_EQ(JsonRead::text(*answer, "code"), s.error) << s.what;
+    }
     EXPECT_EQ(lists_of(players["Alice"]), s.alice) << s.what;
     EXPECT_EQ(lists_of(players["Bruno"]), s.bruno) << s.what;
   }
@@ -137,7 +140,7 @@ TEST(LobbyFriends, RequestsAnswersAndRemovalsAsATable) {
 TEST(LobbyFriends, ChangesReachTheOtherSideWithoutAsking) {
   LobbyProcess lobby;
   ASSERT_TRUE(lobby.start());
-  Player a{"Alice"}, b{"Bruno"};
+  Player a("Alice"), b("Bruno");
   ASSERT_NO_FATAL_FAILURE(greet(lobby, a));
   ASSERT_NO_FATAL_FAILURE(greet(lobby, b));
   a.wire.send({{"t", "friend_request"}, {"name", "Bruno"}});
@@ -189,7 +192,7 @@ TEST(LobbyFriends, ChangesReachTheOtherSideWithoutAsking) {
 TEST(LobbyFriends, InvitationsGoFromARoomsHostToAnOnlineFriendOnly) {
   LobbyProcess lobby;
   ASSERT_TRUE(lobby.start());
-  Player host{"Hote"}, pal{"Copain"}, away{"Absent"}, stranger{"Inconnu"};
+  Player host("Hote"), pal("Copain"), away("Absent"), stranger("Inconnu");
   for (Player* p : {&host, &pal, &away, &stranger}) ASSERT_NO_FATAL_FAILURE(greet(lobby, *p));
   for (Player* p : {&pal, &away}) {
     host.wire.send({{"t", "friend_request"}, {"name", p->name}});
@@ -247,7 +250,7 @@ TEST(LobbyFriends, InvitationsGoFromARoomsHostToAnOnlineFriendOnly) {
 
 TEST(LobbyFriends, ListsSurviveARestart) {
   QTemporaryDir data;
-  Player a{"Alice"}, b{"Bruno"}, c{"Chloe"};
+  Player a("Alice"), b("Bruno"), c("Chloe");
   {
     LobbyProcess lobby(json::object(), data.path());
     ASSERT_TRUE(lobby.start());
