@@ -1,7 +1,9 @@
 // "--clock-rate=N" with "--headless": a whole autoplay match against the
 // computer plays on a clock N times faster than real time and gives the
 // same record as the same match (same seed and first seat) at normal speed;
-// without "--headless" the flag is ignored.
+// without "--headless" the flag is ignored. Both runs animate at the fastest
+// speed the options allow, so that the normal-speed run (the comparison) takes
+// half a minute rather than two: the two runs differ only in their clock.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -30,8 +32,11 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
+const char* const FASTEST_ANIMATIONS = "[game]\nanim_speed=3.0\n";
+
 TEST(ClockRate, AHeadlessMatchOnAFasterClockKeepsItsRecord) {
   test::GameProcess fast_game;
+  fast_game.write_settings(FASTEST_ANIMATIONS);
   const test::GameRun fast = fast_game.run(with(MATCH, {"--headless", "--clock-rate=25"}), 120);
   ASSERT_TRUE(fast.finished) << fast.out;
   EXPECT_EQ(fast.exit_code, 0) << fast.err;
@@ -45,6 +50,7 @@ TEST(ClockRate, AHeadlessMatchOnAFasterClockKeepsItsRecord) {
   RecordProperty("fast_match_seconds", std::to_string(fast.seconds));
 
   test::GameProcess normal_game;
+  normal_game.write_settings(FASTEST_ANIMATIONS);
   const test::GameRun normal = normal_game.run(with(MATCH, {"--headless"}), 600);
   ASSERT_TRUE(normal.finished) << normal.out;
   const json normal_record = record_of(normal.out);
