@@ -247,22 +247,6 @@ TEST_F(RelayMatch, TwoMatchesAgreeOnBothSidesAndBothReportsArePaid) {
   check_two_paid_matches();
 }
 
-// The same through a friend's invitation: --auto-host asks "Invite" to be a
-// friend and invites it once online, --auto-accept takes both.
-TEST_F(RelayMatch, TwoMatchesThroughAnInvitation) {
-  // The friend to invite has an account first: the guest is online before
-  // the host asks for it.
-  guest.start("Invite", server.port, {"--auto-rematch", "--auto-accept"});
-  ASSERT_TRUE(until({server.child.get(), guest.child.get()}, 60,
-                    [&] { return guest.child->has("[Lobby] connecté en tant que Invite"); }))
-      << guest.child->out;
-  host.start("Hote", server.port, {"--auto-rematch", "--auto-host=Invite"});
-  ASSERT_TRUE(until(all(), 240, [&] { return host.child->exited && guest.child->exited; })) << logs();
-  EXPECT_TRUE(host.child->has("[Lobby] invitation automatique de Invite")) << logs();
-  EXPECT_TRUE(host.child->has("[Lobby] Invite a rejoint : lancement de la partie")) << logs();
-  check_two_paid_matches();
-}
-
 void RelayMatch::check_two_paid_matches() {
   EXPECT_EQ(host.child->exit_code, 0);
   EXPECT_EQ(guest.child->exit_code, 0);
@@ -347,8 +331,14 @@ TEST_F(RelayMatch, ARestartAnnouncedMidMatchEndsItUncountedOnBothSides) {
 // and invites them once they are online (--auto-host=), the guest accepts
 // the request and the invitation by itself (--auto-accept).
 TEST_F(RelayMatch, AnAutomaticHostInvitesAFriendWhoAcceptsAndTheyPlayTwoMatches) {
-  host.start("Hote", server.port, {"--auto-host=Invite", "--auto-rematch"});
+  // The friend to invite has an account before the host asks for it: a
+  // request for a name the server does not know yet is refused, and the
+  // host asks only at its welcome.
   guest.start("Invite", server.port, {"--auto-accept", "--auto-rematch"});
+  ASSERT_TRUE(until({server.child.get(), guest.child.get()}, 60,
+                    [&] { return guest.child->has("[Lobby] connecté en tant que Invite"); }))
+      << guest.child->out;
+  host.start("Hote", server.port, {"--auto-host=Invite", "--auto-rematch"});
   ASSERT_TRUE(until(all(), 240, [&] { return host.child->exited && guest.child->exited; })) << logs();
   EXPECT_EQ(host.child->exit_code, 0);
   EXPECT_EQ(guest.child->exit_code, 0);
