@@ -1,6 +1,6 @@
 // The broadcast of the player's own match: the battle screen calls these as
 // the match starts, as each action is applied and when it ends or closes.
-// Part of Lobby; the spectators' count comes back in "spectators".
+// Lobby members; the spectators' count comes back in "spectators".
 #include "services/lobby.h"
 
 namespace quorne {
