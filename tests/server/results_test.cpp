@@ -3,6 +3,8 @@
 // rewarded, forged ones refused and counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -113,10 +115,17 @@ TEST(LobbyResults, ForgedReportsAreRejectedWithoutGoldAndCounted) {
   const std::vector<Case> cases = {
       {"another winner", [](json& r) { r["won"] = !r["won"].get<bool>(); }},
       {"an added action", [](json& r) { r["replay"]["actions"].push_back(json::array({0, "e"})); }},
+      // An end of turn taken out: every action after it stands on the wrong
+      // seat's turn. (Not any action: without one attack on the hero, say,
+      // the record can still be a legal match with the same winner.)
       {"a removed action",
        [](json& r) {
          auto& a = r["replay"]["actions"];
-         a.erase(a.begin() + long(a.size() / 2));
+         auto is_end = [](const json& x) { return x.is_array() && x.size() >= 2 && x[1] == "e"; };
+         auto it = std::find_if(a.begin() + long(a.size() / 2), a.end(), is_end);
+         if (it == a.end()) it = std::find_if(a.begin(), a.end(), is_end);
+         ASSERT_NE(it, a.end()) << "a match has ends of turn";
+         a.erase(it);
        }},
       {"a record on another seed",
        [](json& r) {
