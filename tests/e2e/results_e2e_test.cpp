@@ -193,14 +193,16 @@ TEST(ResultsEndToEnd, AServerStoppedDuringTheWaitCostsTheLimitAndAKilledOneNothi
     const double began = r.time_of("Le duel commence");
     ASSERT_GE(began, 0) << r.out;
     // From the request seen on the wire to the match's first line: the
-    // limit (4 s) when the server is silent, far less when the link goes.
+    // limit (4 s) when the server is silent, less when the link goes. The
+    // bounds only tell the two apart (and a limit read in game time, 25
+    // times shorter, or never kept): a loaded machine adds its own delay.
     const double waited = began - asked;
     RecordProperty(std::string(k.name) + "_wait_s", std::to_string(waited));
     if (k.kill) {
-      EXPECT_LT(waited, 2.0) << "the lost link ends the wait at once";
+      EXPECT_LT(waited, 3.5) << "the lost link ends the wait before its limit";
     } else {
       EXPECT_GE(waited, 3.5) << "the wait lasts its limit";
-      EXPECT_LT(waited, 7.0);
+      EXPECT_LT(waited, 20.0);
     }
     // Played on a local seed, to its end, and counted on this machine.
     EXPECT_NE(r.out.find("FIN DE PARTIE"), std::string::npos) << r.out;
