@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTextBrowser>
@@ -318,6 +319,7 @@ TEST_F(RelaySessionTest, AForgedOrRefusedApplyEndsTheGuestsMatchUncounted) {
     EXPECT_TRUE(c->record().empty());
     EXPECT_FALSE(c->is_game_running());
     for (int i = 0; i < 20; ++i) BattleGame::step(50);  // the end screen's fade
+    QDir().mkpath(QUORNE_BINARY_DIR "/tests/screens");
     const QString file = QString(QUORNE_BINARY_DIR "/tests/screens/relay_interrupted_%1.png").arg(row.name);
     EXPECT_TRUE(game.app()->window()->render_image().save(file)) << file.toStdString();
     EXPECT_EQ(Services::net()->mode, "ai");
