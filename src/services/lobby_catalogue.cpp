@@ -111,7 +111,6 @@ void Lobby::close_sugg() {
 void Lobby::_dispatch(const json& msg) {
   MessageReader r(msg);
   const std::string t = r.type();
-  Settings* s = Services::settings();
   if (t == "welcome") {
     _on_welcome(msg);
   } else if (t == "error") {
