@@ -44,7 +44,9 @@ TEST(BoundedGetTls, OnlyACertificateOfATrustedAuthorityIsAnswered) {
       });
     }
   });
-  const QString url = QString("https://localhost:%1/version.json").arg(server.serverPort());
+  // The address, not the name: a fresh machine may have no hosts file to
+  // resolve "localhost" (the certificate names both).
+  const QString url = QString("https://127.0.0.1:%1/version.json").arg(server.serverPort());
 
   // No trust in the test authority: the handshake fails and nothing is read.
   BoundedGet untrusted(1024, 5000);
