@@ -1,7 +1,7 @@
-// The broadcast of a match against the computer from the real game to the
-// real quorne-lobby: the spectator label follows the server's count as
-// spectators come and go, and a broadcast ends for its spectators when the
-// screen closes, even during the opening.
+// The real game broadcasts a match against the computer through the real
+// quorne-lobby. Watchers join and leave and the label tracks the server's
+// count; leaving the screen, even before the coin toss is over, tells the
+// watchers the match is over.
 #include <QDir>
 #include <QElapsedTimer>
 

@@ -18,7 +18,7 @@ SpectatorLabel::SpectatorLabel(const BattleController* controller, QGraphicsItem
   _label->setToolTip(
       QString::fromStdString(Loc::t("Amis qui regardent votre partie en direct (depuis leur liste d'amis).")));
   _label->hide();
-  // The label owns this object: both go with the screen.
+  // Parented to the label, so the screen's teardown frees both together.
   setParent(_label);
   connect(Services::lobby(), &Lobby::spectators_changed, this, [this] { refresh(); });
 }
@@ -27,7 +27,7 @@ void SpectatorLabel::refresh() {
   const int n = Services::lobby()->spectators;
   if (!_label || !_controller) return;
   _label->set_text(text(n));
-  // The label sizes itself to its text: back to its place.
+  // Setting the text resizes the label; put its geometry back.
   _label->setGeometry(QRectF(X, Y, WIDTH, HEIGHT));
   _label->setVisible(_controller->broadcasting() && n > 0);
 }

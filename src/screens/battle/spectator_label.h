@@ -10,10 +10,9 @@ namespace quorne {
 class BattleController;
 class OutlinedLabel;
 
-// How many players watch this match live, at the top of the board: shown
-// only while the match is broadcast and at least one spectator watches. It
-// follows the lobby's count; the screen refreshes it when the broadcast
-// ends.
+// The count of friends watching this player's match live. It stays hidden
+// until someone watches a broadcast match, tracks the lobby's count as it
+// changes, and the battle screen calls refresh() once the broadcast stops.
 class SpectatorLabel : public QObject {
   Q_OBJECT
  public:
@@ -25,7 +24,7 @@ class SpectatorLabel : public QObject {
 
   void refresh();
   OutlinedLabel* label() const { return _label; }
-  // "%d spectateurs", or the singular for one (and for none).
+  // The plural form above one watcher, the singular form otherwise.
   static QString text(int n);
 
  private:
