@@ -260,6 +260,7 @@ void Lobby::_on_welcome(const json& msg) {
 }
 
 void Lobby::_run_automation() {
+  if (_automation_over) return;
   Settings* s = Services::settings();
   if (!s->auto_host.isEmpty()) add_friend(s->auto_host);
   if (s->auto_create) _auto_create();

@@ -119,6 +119,9 @@ class Lobby : public QObject {
   // when no first attempt is under way; the lobby calls it at the welcome
   // and when the first attempt fails.
   void run_auto_ai();
+  // A "--quit-after-game" run calls it once its last match is over: no
+  // later welcome (after a server restart) creates, joins or starts another.
+  void end_automation() { _automation_over = true; }
 
   // ---- client messages (one sender each)
   void send(const nlohmann::json& msg);
@@ -302,6 +305,7 @@ class Lobby : public QObject {
   bool _watching_live = false;
   int _watch_generation = 0;
   int _join_wait = 0;  // generation of the automation's wait for an opponent
+  bool _automation_over = false;
   std::function<QString()> _screen_status;
 };
 

@@ -158,7 +158,8 @@ void Lobby::_auto_create() {
 }
 
 void Lobby::_auto_join_from(const json& rooms) {
-  if (!Services::settings()->auto_join_list || !room.empty() || Services::net()->is_online()) return;
+  if (_automation_over || !Services::settings()->auto_join_list || !room.empty() || Services::net()->is_online())
+    return;
   const QString me = qtext(profile, "name");
   for (const json& listed : rooms) {
     const json& host = JsonRead::member(listed, "host");
@@ -171,7 +172,7 @@ void Lobby::_auto_join_from(const json& rooms) {
 
 void Lobby::_auto_host_step() {
   const QString target = Services::settings()->auto_host;
-  if (target.isEmpty() || !room.empty() || !_pending_invite.isEmpty()) return;
+  if (_automation_over || target.isEmpty() || !room.empty() || !_pending_invite.isEmpty()) return;
   if (_screen_status && _screen_status() == "in_game") return;
   for (const json& f : friends) {
     if (qtext(f, "name") != target || qtext(f, "status") != "online") continue;

@@ -204,7 +204,8 @@ void BattleScreen::match_interrupted(const QString& reason) {
     std::printf("[%s] PARTIE INTERROMPUE : %s\n", c->display_name(c->me()).toUtf8().constData(),
                 reason.toUtf8().constData());
     std::fflush(stdout);
-    spawn(_quit_later(QUIT_WAIT * Services::time_scale()->clock_rate()), this, "Battle", [] { QCoreApplication::quit(); });
+    Services::lobby()->end_automation();
+    spawn(_quit_later(INTERRUPTED_QUIT_WAIT * Services::time_scale()->clock_rate()), this, "Battle", [] { QCoreApplication::quit(); });
   }
 }
 
@@ -319,6 +320,7 @@ void BattleScreen::show_game_over(int winner) {
     // The whole record, so that automated runs can compare or verify it.
     std::printf("[Battle] record %s\n", c->replay_data(true).dump().c_str());
     std::fflush(stdout);
+    Services::lobby()->end_automation();
     spawn(_quit_later(QUIT_WAIT * Services::time_scale()->clock_rate()), this, "Battle",
           [] { QCoreApplication::quit(); });
   }

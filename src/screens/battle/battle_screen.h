@@ -49,6 +49,9 @@ class BattleScreen : public Screen, public BattleView {
   static constexpr int REPLAY_BAR_Z = 65;
   // "--quit-after-game" quits this long after a replay's end.
   static constexpr double REPLAY_QUIT_WAIT = 1.0;
+  // ... and this long after a broken-off match, which reports nothing (in
+  // game seconds at clock rate 1, as below).
+  static constexpr double INTERRUPTED_QUIT_WAIT = 1.0;
   static constexpr double FIRST_TOKEN_POP_S = 0.35;
   // "--quit-after-game" quits this long after the end of the match (in
   // game seconds at clock rate 1: a faster clock does not shorten it), so
