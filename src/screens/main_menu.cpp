@@ -93,7 +93,7 @@ void MainMenu::_cache_interface(QGraphicsItem* item) {
   // keeps its last drawing, so repainting an ember's spot copies the
   // boxes and outlined texts instead of drawing them again.
   for (QGraphicsItem* child : item->childItems()) {
-    if (child == _fx || child->isWidget() && static_cast<QGraphicsWidget*>(child)->isWindow()) continue;
+    if (child == _fx || (child->isWidget() && static_cast<QGraphicsWidget*>(child)->isWindow())) continue;
     if (!qgraphicsitem_cast<QGraphicsProxyWidget*>(child)) child->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     _cache_interface(child);
   }

@@ -269,8 +269,9 @@ TEST(CosmeticsCatalogue, TheShippedFileIsCoherent) {
       EXPECT_TRUE(ids.insert(id).second) << "duplicate " << id;
       EXPECT_FALSE(it.value("name", "").empty()) << id;
       const json rule = it.value("rule", json());
-      if (kind == "border")
+      if (kind == "border") {
         EXPECT_EQ(Cosmetics::border_style(id).id, id) << "border without a style";
+      }
       if (Cosmetics::rule_kind(rule) == "stat") {
         const std::string stat = rule["stat"];
         EXPECT_TRUE(stat.rfind("ai_beaten_", 0) == 0 || doc["stats"].contains(stat)) << stat;
@@ -299,10 +300,14 @@ TEST(CosmeticsCatalogue, TheShippedFileIsCoherent) {
     for (size_t i = 0; i < list.size(); ++i) {
       const json& r = list[i];
       EXPECT_EQ(r["level"], int(i) + 1);
-      if (r.contains("po")) EXPECT_GT(r["po"].get<int>(), 0);
-      else EXPECT_FALSE(Cosmetics::item(r["kind"].get<std::string>(), r["id"]).empty()) << r;
-      if (r.contains("extra"))
+      if (r.contains("po")) {
+        EXPECT_GT(r["po"].get<int>(), 0);
+      } else {
+        EXPECT_FALSE(Cosmetics::item(r["kind"].get<std::string>(), r["id"]).empty()) << r;
+      }
+      if (r.contains("extra")) {
         EXPECT_FALSE(Cosmetics::item(r["extra"]["kind"].get<std::string>(), r["extra"]["id"]).empty());
+      }
     }
   }
   // The shop has something of every kind it sells.

@@ -18,7 +18,9 @@ extern "C" __attribute__((visibility("default"))) int quorne_game_main(int argc,
   QApplication::setApplicationName("Quorne");
   int code = 0;
   {
-    quorne::GameApp game({flags, {}, true, {}});
+    quorne::GameApp::Options options;
+    options.flags = flags;
+    quorne::GameApp game(options);
     game.show();
     code = QApplication::exec();
   }
