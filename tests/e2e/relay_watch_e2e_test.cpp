@@ -14,65 +14,10 @@
 
 #include "game_process.h"
 #include "lobby_fixture.h"
+#include "match_lines.h"
 
 namespace quorne::test {
 namespace {
-
-std::vector<std::string> game_args(int port, const std::string& name, int clock_rate,
-                                   const std::vector<std::string>& flags) {
-  std::vector<std::string> a = {"--headless", "--clock-rate=" + std::to_string(clock_rate), "--",
-                                "--server=127.0.0.1", "--port=" + std::to_string(port), "--name=" + name};
-  a.insert(a.end(), flags.begin(), flags.end());
-  return a;
-}
-
-std::string line_after(const std::string& out, const std::string& tag) {
-  const size_t at = out.find(tag);
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + tag.size(), end == std::string::npos ? std::string::npos : end - at - tag.size());
-}
-
-// The end of a match in seat numbers: the winner (2 for a draw), the turns
-// and both heroes' health, seat 0 first.
-struct End {
-  int winner = -9;
-  int turns = -1;
-  int health0 = -1, health1 = -1;
-  bool operator==(const End&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const End& e) {
-  return o << "vainqueur " << e.winner << " tours " << e.turns << " PV " << e.health0 << "/" << e.health1;
-}
-
-// "[Name] FIN DE PARTIE : victoire | tours T | PV a / b" of the player in
-// `seat`: its result is its own, the health in seat order.
-End played_end(const std::string& out, const std::string& name, int seat) {
-  std::smatch m;
-  const std::string line = line_after(out, "[" + name + "] FIN DE PARTIE : ");
-  End e;
-  if (std::regex_match(line, m, std::regex(R"((victoire|défaite|égalité) \| tours (\d+) \| PV (-?\d+) / (-?\d+))"))) {
-    e.winner = m[1] == "victoire" ? seat : m[1] == "défaite" ? 1 - seat : 2;
-    e.turns = std::stoi(m[2]);
-    e.health0 = std::stoi(m[3]);
-    e.health1 = std::stoi(m[4]);
-  }
-  return e;
-}
-
-End watched_end(const std::string& out) {
-  std::smatch m;
-  const std::string line = line_after(out, "[replay] FIN DU REPLAY : ");
-  End e;
-  if (std::regex_match(line, m, std::regex(R"(vainqueur (-?\d+) \| tours (\d+) \| PV (-?\d+) / (-?\d+))"))) {
-    e.winner = std::stoi(m[1]);
-    e.turns = std::stoi(m[2]);
-    e.health0 = std::stoi(m[3]);
-    e.health1 = std::stoi(m[4]);
-  }
-  return e;
-}
 
 // The seat a watcher shows at the bottom: under --autoplay its log lines go
 // out under that seat's name, the first one "[Name] Le duel commence !".
@@ -127,7 +72,7 @@ TEST(RelayWatchEndToEnd, BothPlayersAndAThirdAccountWatchTheStoredRelayedMatchTo
   ASSERT_GT(id, 0) << match.logs() << lobby.log().toStdString();
   EXPECT_EQ(JsonRead::int64(guest_reward, "match", 0), id) << match.logs();
   // The host sits in seat 0, the guest in seat 1: both tell the same end.
-  const End original = played_end(match.host.out, "Hote", 0);
+  const MatchEnd original = played_end(match.host.out, "Hote", 0);
   ASSERT_GE(original.turns, 1) << match.logs();
   EXPECT_EQ(played_end(match.guest.out, "Invite", 1), original) << match.logs();
   const std::string fingerprint = line_after(match.host.out, "[Battle] empreinte ");
@@ -187,7 +132,7 @@ TEST(RelayWatchEndToEnd, AFriendOfTheHostJoinsItsRelayedMatchMidwayAndEndsOnTheS
   const std::string caught = line_after(watched.out, "[replay] en direct : ");
   ASSERT_TRUE(std::regex_match(caught, m, std::regex(R"((\d+) actions à rattraper)"))) << watched.out;
   EXPECT_GE(std::stoi(m[1]), 1);
-  const End original = played_end(match.host.out, "Hote", 0);
+  const MatchEnd original = played_end(match.host.out, "Hote", 0);
   ASSERT_GE(original.turns, 1) << match.logs();
   EXPECT_EQ(watched_end(watched.out), original) << watched.out;
   const std::string fingerprint = line_after(match.host.out, "[Battle] empreinte ");

@@ -13,6 +13,7 @@
 #include "core/match_check.h"
 #include "game_process.h"
 #include "lobby_fixture.h"
+#include "match_lines.h"
 
 namespace quorne::test {
 namespace {
@@ -20,16 +21,7 @@ namespace {
 // The match against the computer as an automated run plays it, on the
 // faster clock.
 std::vector<std::string> autoplay_match(int port, const std::string& name) {
-  return {"--headless",     "--clock-rate=20", "--",         "--server=127.0.0.1", "--port=" + std::to_string(port),
-          "--name=" + name, "--auto-ai=0",     "--autoplay", "--quit-after-game",  "--auto-accept"};
-}
-
-// The text after `tag` on its line, or "".
-std::string line_after(const std::string& out, const std::string& tag) {
-  const size_t at = out.find(tag);
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + tag.size(), end == std::string::npos ? std::string::npos : end - at - tag.size());
+  return game_args(port, name, 20, {"--auto-ai=0", "--autoplay", "--quit-after-game", "--auto-accept"});
 }
 
 // The digest of the state that a replay's head and actions rebuild.
@@ -62,6 +54,34 @@ std::optional<json> watch(WireClient& viewer, const std::string& name) {
   }
   return head;
 }
+
+// A fresh server, the game playing its match against the computer on its
+// own thread (joined at the latest when the broadcast goes), and a viewer
+// watching it: `head` is the broadcast's first message, or nothing.
+struct Broadcast {
+  LobbyProcess lobby{json{{"min_match_s", 0}}};
+  GameProcess game;
+  GameRun run;
+  WireClient viewer;
+  std::optional<json> head;
+
+  // What did not come up ("" when all did): the server, the viewer's login.
+  std::string start(const std::string& name) {
+    if (!lobby.start()) return "no server";
+    _player = std::thread([this, name] { run = game.run(autoplay_match(lobby.port, name), 240); });
+    if (!viewer.connect(lobby.port)) return "no connection";
+    if (JsonRead::text(viewer.hello("Regard"), "t") != "welcome") return "not welcomed";
+    head = watch(viewer, name);
+    return {};
+  }
+  void join() {
+    if (_player.joinable()) _player.join();
+  }
+  ~Broadcast() { join(); }
+
+ private:
+  std::thread _player;
+};
 
 TEST(ServerReplayEndToEnd, AStoredMatchRebuildsTheStateTheGameEndedOn) {
   LobbyProcess lobby(json{{"min_match_s", 0}});
@@ -114,70 +134,55 @@ TEST(ServerReplayEndToEnd, AStoredMatchRebuildsTheStateTheGameEndedOn) {
 }
 
 TEST(ServerReplayEndToEnd, ASpectatorOfTheGamesBroadcastEndsOnItsFinalState) {
-  LobbyProcess lobby(json{{"min_match_s", 0}});
-  ASSERT_TRUE(lobby.start());
-  GameProcess game;
-  GameRun run;
-  std::thread player([&] { run = game.run(autoplay_match(lobby.port, "Diffuseur"), 240); });
-
-  WireClient viewer;
-  ASSERT_TRUE(viewer.connect(lobby.port));
-  ASSERT_EQ(JsonRead::text(viewer.hello("Regard"), "t"), "welcome");
-  std::optional<json> head = watch(viewer, "Diffuseur");
+  Broadcast b;
+  ASSERT_EQ(b.start("Diffuseur"), "");
   json actions = json::array();
   bool ended = false;
-  if (head) {
-    actions = (*head)["actions"];
+  if (b.head) {
+    actions = (*b.head)["actions"];
     while (!ended) {
-      auto m = viewer.next(60000);
+      auto m = b.viewer.next(60000);
       if (!m) break;
       const std::string t = JsonRead::text(*m, "t");
       if (t == "spectate_act") actions.push_back((*m)["a"]);
       ended = t == "spectate_end";
     }
   }
-  player.join();
-  ASSERT_TRUE(head) << "never broadcast: " << run.out << lobby.log().toStdString();
-  ASSERT_TRUE(ended) << run.out;
-  ASSERT_TRUE(run.finished) << run.out;
-  EXPECT_EQ(JsonRead::integer(*head, "view", -1), JsonRead::integer(*head, "me", -2));
-  const std::string empreinte = line_after(run.out, "[Battle] empreinte ");
-  ASSERT_EQ(empreinte.size(), 16u) << run.out;
-  EXPECT_EQ(digest_of(*head, actions), empreinte) << actions.size() << " actions seen";
+  b.join();
+  ASSERT_TRUE(b.head) << "never broadcast: " << b.run.out << b.lobby.log().toStdString();
+  ASSERT_TRUE(ended) << b.run.out;
+  ASSERT_TRUE(b.run.finished) << b.run.out;
+  EXPECT_EQ(JsonRead::integer(*b.head, "view", -1), JsonRead::integer(*b.head, "me", -2));
+  const std::string empreinte = line_after(b.run.out, "[Battle] empreinte ");
+  ASSERT_EQ(empreinte.size(), 16u) << b.run.out;
+  EXPECT_EQ(digest_of(*b.head, actions), empreinte) << actions.size() << " actions seen";
   EXPECT_FALSE(actions.empty());
 }
 
 TEST(ServerReplayEndToEnd, ABroadcasterKilledMidMatchEndsItForItsSpectator) {
-  LobbyProcess lobby(json{{"min_match_s", 0}});
-  ASSERT_TRUE(lobby.start());
-  GameProcess game;
-  GameRun run;
-  std::thread player([&] { run = game.run(autoplay_match(lobby.port, "Diffuseur"), 240); });
-  WireClient viewer;
-  ASSERT_TRUE(viewer.connect(lobby.port));
-  ASSERT_EQ(JsonRead::text(viewer.hello("Regard"), "t"), "welcome");
-  std::optional<json> head = watch(viewer, "Diffuseur");
+  Broadcast b;
+  ASSERT_EQ(b.start("Diffuseur"), "");
   // A few actions in, the game dies without a word.
-  size_t seen = head ? (*head)["actions"].size() : 0;
+  size_t seen = b.head ? (*b.head)["actions"].size() : 0;
   bool ended = false;
-  while (head && !ended && seen < 10) {
-    auto m = viewer.next(60000);
+  while (b.head && !ended && seen < 10) {
+    auto m = b.viewer.next(60000);
     if (!m) break;
     seen += JsonRead::text(*m, "t") == "spectate_act";
     ended = JsonRead::text(*m, "t") == "spectate_end";
   }
-  const pid_t pid = game.running_pid;
+  const pid_t pid = b.game.running_pid;
   if (pid > 0 && !ended) ::kill(pid, SIGKILL);
-  while (head && !ended) {
-    auto m = viewer.next(20000);
+  while (b.head && !ended) {
+    auto m = b.viewer.next(20000);
     if (!m) break;
     ended = JsonRead::text(*m, "t") == "spectate_end";
   }
-  player.join();
-  ASSERT_TRUE(head) << run.out;
-  ASSERT_GE(seen, 10u) << "the match ended first: " << run.out;
+  b.join();
+  ASSERT_TRUE(b.head) << b.run.out;
+  ASSERT_GE(seen, 10u) << "the match ended first: " << b.run.out;
   EXPECT_TRUE(ended) << "the spectator is told the match is over";
-  EXPECT_EQ(run.out.find("FIN DE PARTIE"), std::string::npos) << "killed before its end";
+  EXPECT_EQ(b.run.out.find("FIN DE PARTIE"), std::string::npos) << "killed before its end";
 }
 
 }  // namespace

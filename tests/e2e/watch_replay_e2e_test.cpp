@@ -15,59 +15,10 @@
 
 #include "game_process.h"
 #include "lobby_fixture.h"
+#include "match_lines.h"
 
 namespace quorne::test {
 namespace {
-
-std::vector<std::string> game_args(int port, const std::string& name, int clock_rate,
-                                   const std::vector<std::string>& flags) {
-  std::vector<std::string> a = {"--headless", "--clock-rate=" + std::to_string(clock_rate), "--",
-                                "--server=127.0.0.1", "--port=" + std::to_string(port), "--name=" + name};
-  a.insert(a.end(), flags.begin(), flags.end());
-  return a;
-}
-
-std::string line_after(const std::string& out, const std::string& tag) {
-  const size_t at = out.find(tag);
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + tag.size(), end == std::string::npos ? std::string::npos : end - at - tag.size());
-}
-
-// The end of a match as its player printed it, or as a viewer did.
-struct End {
-  int winner = -9;
-  int turns = -1;
-  int health0 = -1, health1 = -1;
-  bool operator==(const End&) const = default;
-};
-
-// "[Name] FIN DE PARTIE : victoire | tours T | PV a / b", the player's seat 0.
-End played_end(const std::string& out, const std::string& name) {
-  std::smatch m;
-  const std::string line = line_after(out, "[" + name + "] FIN DE PARTIE : ");
-  End e;
-  if (std::regex_match(line, m, std::regex(R"((victoire|défaite|égalité) \| tours (\d+) \| PV (-?\d+) / (-?\d+))"))) {
-    e.winner = m[1] == "victoire" ? 0 : m[1] == "défaite" ? 1 : 2;
-    e.turns = std::stoi(m[2]);
-    e.health0 = std::stoi(m[3]);
-    e.health1 = std::stoi(m[4]);
-  }
-  return e;
-}
-
-End watched_end(const std::string& out) {
-  std::smatch m;
-  const std::string line = line_after(out, "[replay] FIN DU REPLAY : ");
-  End e;
-  if (std::regex_match(line, m, std::regex(R"(vainqueur (-?\d+) \| tours (\d+) \| PV (-?\d+) / (-?\d+))"))) {
-    e.winner = std::stoi(m[1]);
-    e.turns = std::stoi(m[2]);
-    e.health0 = std::stoi(m[3]);
-    e.health1 = std::stoi(m[4]);
-  }
-  return e;
-}
 
 // One figure of the server's database (its counters), -1 when unreadable.
 int64_t db_value(const QString& data, const QString& sql) {
@@ -107,7 +58,7 @@ TEST(WatchReplayEndToEnd, ItsPlayerWatchesAStoredMatchToTheOriginalsEnd) {
   const json reward = json::parse(line_after(played.out, "[Joueuse] RÉCOMPENSE : "), nullptr, false);
   const int64_t id = JsonRead::int64(reward, "match", 0);
   ASSERT_GT(id, 0) << played.out << lobby.log().toStdString();
-  const End original = played_end(played.out, "Joueuse");
+  const MatchEnd original = played_end(played.out, "Joueuse", 0);
   ASSERT_GE(original.turns, 1) << played.out;
   const std::string fingerprint = line_after(played.out, "[Battle] empreinte ");
   ASSERT_EQ(fingerprint.size(), 16u) << played.out;
@@ -183,7 +134,7 @@ TEST(WatchReplayEndToEnd, ASpectatorJoiningMidMatchCatchesUpAndEndsOnTheSameStat
   const std::string caught = line_after(watched.out, "[replay] en direct : ");
   ASSERT_TRUE(std::regex_match(caught, m, std::regex(R"((\d+) actions à rattraper)"))) << watched.out;
   EXPECT_GE(std::stoi(m[1]), 30);
-  const End original = played_end(played.out, "Diffuseur");
+  const MatchEnd original = played_end(played.out, "Diffuseur", 0);
   ASSERT_GE(original.turns, 1) << played.out;
   EXPECT_EQ(watched_end(watched.out), original) << watched.out;
   const std::string fingerprint = line_after(played.out, "[Battle] empreinte ");
