@@ -3,24 +3,26 @@
 
 nlohmann's value(key, default) and get<T>() / get_ref<T>() throw on a field of
 the wrong type, and an exception inside a slot or a started task ends the
-process or is lost. This check lists every such call under the given source
-folder and fails when one stands outside the files below, which are the
-readers themselves and codecs that switch on the value's type first. A line
-whose comment says "not outside data" is the program's own value (an array it
-just built, say) and passes too.
+process or is lost (in the lobby server, one client's message of the wrong
+shape would end the server for every player). This check lists every such
+call under the given source folders and fails when one stands outside the
+files below, which are the readers themselves and codecs that switch on the
+value's type first. A line whose comment says "not outside data" is the
+program's own value (an array it just built, say) and passes too.
 
-Usage: json_read_check.py SRC_DIR   (prints FILE:LINE: text for each call)
+Usage: json_read_check.py DIR...   (prints FOLDER/FILE:LINE: text for each call)
 """
 import pathlib
 import re
 import sys
 
-# Paths relative to SRC_DIR, each with the reason it may call them.
+# Paths from each folder given, its own name first, with the reason they may
+# call them.
 ALLOWED = {
-    "core/json_read.h": "the defensive readers",
-    "core/json_number.cpp": "the number reader under JsonRead",
-    "core/json_fields.h": "the rules records' field readers, type checked first",
-    "services/config_file.cpp": "the settings file's own codec, which switches on the type",
+    "src/core/json_read.h": "the defensive readers",
+    "src/core/json_number.cpp": "the number reader under JsonRead",
+    "src/core/json_fields.h": "the rules records' field readers, type checked first",
+    "src/services/config_file.cpp": "the settings file's own codec, which switches on the type",
 }
 
 # get<T>() and get_ref<T>() on a JSON value (std::get on a variant is not);
@@ -41,7 +43,7 @@ def findings(src):
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp") or not path.is_file():
             continue
-        rel = path.relative_to(src).as_posix()
+        rel = path.relative_to(src.parent).as_posix()
         if rel in ALLOWED:
             continue
         for n, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
@@ -51,14 +53,15 @@ def findings(src):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         print(__doc__.strip())
         return 2
-    src = pathlib.Path(sys.argv[1])
-    if not src.is_dir():
-        print(f"[json_read_check] no such folder: {src}")
-        return 2
-    found = findings(src)
+    folders = [pathlib.Path(a).resolve() for a in sys.argv[1:]]
+    for folder in folders:
+        if not folder.is_dir():
+            print(f"[json_read_check] no such folder: {folder}")
+            return 2
+    found = [f for folder in folders for f in findings(folder)]
     for f in found:
         print(f)
     if found:
