@@ -175,7 +175,10 @@ void MatchLedger::reject(const QString& ticket, qint64 account, const QString& r
   db.transaction();
   QSqlQuery q(db);
   q.prepare("INSERT INTO rejections (ticket, account, reason, ts) VALUES (?, ?, ?, ?)");
-  bool ok = exec(q, {ticket.left(64), account, reason.left(500), QDateTime::currentSecsSinceEpoch()});
+  // A report refused before any ticket is known has none: an empty text,
+  // since a null QString binds as NULL, which the table refuses.
+  const QString ticket_text = ticket.isNull() ? QString("") : ticket.left(64);
+  bool ok = exec(q, {ticket_text, account, reason.left(500), QDateTime::currentSecsSinceEpoch()});
   if (ok && spend_ticket) {
     q.prepare("UPDATE tickets SET state = 'rejected' WHERE id = ? AND account = ? AND state IN ('open', 'played')");
     ok = exec(q, {ticket, account});

@@ -130,6 +130,33 @@ TEST(LobbyRelayedResults, ReportsTheLogDoesNotBearOutAreRefused) {
   EXPECT_EQ(db_count(lobby.data, "SELECT SUM(gold) FROM accounts"), 0);
 }
 
+// A report with no relayed match of the reporter's behind it: refused, and
+// the refusal kept in the database like any other (with no ticket to name).
+TEST(LobbyRelayedResults, AReportWithNoRelayedMatchIsRefusedAndTheRefusalKept) {
+  struct Case {
+    const char* what;
+    bool met;  // in a room with a pvp ticket, nothing relayed
+  };
+  for (const Case& k : {Case{"no room", false}, Case{"a ticket, no match started", true}}) {
+    SCOPED_TRACE(k.what);
+    LobbyProcess lobby(json{{"min_match_s", 0}});
+    ASSERT_TRUE(lobby.start());
+    Meeting m;
+    if (k.met) {
+      meet_with_ticket(lobby, m);
+    } else {
+      ASSERT_TRUE(m.host.connect(lobby.port));
+      ASSERT_EQ(JsonRead::text(m.host.hello("Hote"), "t"), "welcome");
+    }
+    m.host.send(report("host"));
+    ASSERT_TRUE(m.host.next_of("match_rejected", 60000)) << lobby.log().toStdString();
+    lobby.stop();
+    EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM rejections WHERE ticket = ''"), 1)
+        << lobby.log().toStdString();
+    EXPECT_EQ(db_count(lobby.data, "SELECT COUNT(*) FROM matches"), 0);
+  }
+}
+
 TEST(LobbyRelayedResults, TheLeaverComesFromTheServersOwnRecord) {
   LobbyProcess lobby(json{{"min_match_s", 0}, {"relay_burst", 100000}, {"relay_rate", 100000}});
   ASSERT_TRUE(lobby.start());
