@@ -233,6 +233,9 @@ class RelayMatch : public ::testing::Test {
   std::vector<Child*> all() { return {server.child.get(), host.child.get(), guest.child.get()}; }
   // Two matches, the second's final lines agreeing, both paid twice.
   void check_two_paid_matches();
+  // One final line on each side, the same turns and health, and each
+  // side's result the other's seen from across the table.
+  void check_final_lines_agree();
   std::string logs() { return "--- host\n" + host.child->out + "\n--- guest\n" + guest.child->out + "\n--- lobby\n" + server.child->out; }
 
   Server server;
@@ -253,13 +256,7 @@ void RelayMatch::check_two_paid_matches() {
   // The first match ends in the rematch, the second in the final line.
   EXPECT_EQ(host.child->count("FIN DE LA PARTIE 1 : demande de revanche"), 1u);
   EXPECT_EQ(guest.child->count("FIN DE LA PARTIE 1 : demande de revanche"), 1u);
-  const auto h = finals(host), g = finals(guest);
-  ASSERT_EQ(h.size(), 1u) << logs();
-  ASSERT_EQ(g.size(), 1u) << logs();
-  EXPECT_EQ(h[0].turns, g[0].turns);
-  EXPECT_EQ(h[0].health0, g[0].health0);
-  EXPECT_EQ(h[0].health1, g[0].health1);
-  EXPECT_EQ(g[0].result, opposite(h[0].result));
+  ASSERT_NO_FATAL_FAILURE(check_final_lines_agree());
   // The same record on both sides: the guest applied the host's stream.
   const json hr = record_of(host), gr = record_of(guest);
   ASSERT_TRUE(hr.is_object() && gr.is_object()) << logs();
@@ -272,6 +269,16 @@ void RelayMatch::check_two_paid_matches() {
   EXPECT_FALSE(guest.child->has("PARTIE REFUSÉE")) << logs();
   EXPECT_TRUE(until({server.child.get()}, 10, [&] { return server.child->has("reports.rewarded=4"); }))
       << server.child->out;
+}
+
+void RelayMatch::check_final_lines_agree() {
+  const auto h = finals(host), g = finals(guest);
+  ASSERT_EQ(h.size(), 1u) << logs();
+  ASSERT_EQ(g.size(), 1u) << logs();
+  EXPECT_EQ(h[0].turns, g[0].turns);
+  EXPECT_EQ(h[0].health0, g[0].health0);
+  EXPECT_EQ(h[0].health1, g[0].health1);
+  EXPECT_EQ(g[0].result, opposite(h[0].result));
 }
 
 TEST_F(RelayMatch, AGuestKilledMidMatchLosesByForfeitAndTheHostIsPaid) {
@@ -344,13 +351,7 @@ TEST_F(RelayMatch, AnAutomaticHostInvitesAFriendWhoAcceptsAndTheyPlayTwoMatches)
   EXPECT_EQ(guest.child->exit_code, 0);
   EXPECT_EQ(host.child->count("[Lobby] invitation automatique de Invite\n"), 1u) << logs();
   EXPECT_EQ(host.child->count("[Lobby] Invite a rejoint : lancement de la partie\n"), 1u) << logs();
-  const auto h = finals(host), g = finals(guest);
-  ASSERT_EQ(h.size(), 1u) << logs();
-  ASSERT_EQ(g.size(), 1u) << logs();
-  EXPECT_EQ(h[0].turns, g[0].turns);
-  EXPECT_EQ(h[0].health0, g[0].health0);
-  EXPECT_EQ(h[0].health1, g[0].health1);
-  EXPECT_EQ(g[0].result, opposite(h[0].result));
+  ASSERT_NO_FATAL_FAILURE(check_final_lines_agree());
   EXPECT_EQ(host.child->count("] RÉCOMPENSE : "), 2u) << logs();
   EXPECT_EQ(guest.child->count("] RÉCOMPENSE : "), 2u) << logs();
   EXPECT_TRUE(until({server.child.get()}, 10, [&] { return server.child->has("reports.rewarded=4"); }))
