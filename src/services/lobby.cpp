@@ -75,6 +75,7 @@ Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx), notices(new N
     emit connection_changed(false);
     _first_attempt_over();
   });
+  _watch_answers();
   Settings* s = Services::settings();
   _load_results();
   if (!s->player_name.isEmpty() && !Services::updater()->restarting && !s->verifier_mode()) connect_to_server();

@@ -160,6 +160,10 @@ class Lobby : public QObject {
   QCoro::Task<nlohmann::json> request_ticket(QString mode, int difficulty = 0);
   void report_ai_result(bool won, const nlohmann::json& details = nlohmann::json::object());
   void report_pvp_result(const QString& winner, const nlohmann::json& details = nlohmann::json::object());
+  // A report sent on this link still waits for its answer ("reward", and
+  // the profile the server sends after it, or "match_rejected");
+  // answers_settled is raised once none does, or when the link goes.
+  bool answers_pending() const { return _answers_awaited > 0 || _profile_awaited; }
   // level: an int, or "all"; the coins of the answer fly from `from` to `to`.
   void claim_pass(const nlohmann::json& level, QPointF from = QPointF(640, 360), QPointF to = QPointF(1190, 50));
   void buy(const QString& kind, const nlohmann::json& id);
@@ -250,6 +254,8 @@ class Lobby : public QObject {
   void new_version_offered(const QString& version);
   void update_prompt_requested(const QString& required);
   void ticket_answered(const nlohmann::json& ticket);  // empty: refused
+  // No report of this link waits for an answer any more (answers_pending).
+  void answers_settled();
   // Every toast(), for listeners and tests.
   void toast_shown(const QString& text, const QColor& color, double seconds);
   // The automatic match against the computer is to open now.
@@ -271,6 +277,11 @@ class Lobby : public QObject {
   void _load_results();
   void _save_results();
   void _drop_result(const std::string& ticket_id);
+  // Counts the answers the sent reports wait for (lobby_results.cpp).
+  void _watch_answers();
+  void _report_sent();
+  void _answer_came(bool reward);
+  void _check_settled(bool was_pending);
   // Ends the ticket's wait at the next turn of the event loop.
   void _end_ticket_wait();
   void _run_automation();
@@ -306,6 +317,8 @@ class Lobby : public QObject {
   int _watch_generation = 0;
   int _join_wait = 0;  // generation of the automation's wait for an opponent
   bool _automation_over = false;
+  int _answers_awaited = 0;  // reports sent on this link, not yet answered
+  bool _profile_awaited = false;  // a reward came, the profile after it not yet
   std::function<QString()> _screen_status;
 };
 

@@ -113,7 +113,9 @@ void Lobby::report_ai_result(bool won, const json& details) {
   // Kept until the server answers, for the server that gave the ticket.
   result_queue.push_back({s->server_key(), msg});
   _save_results();
-  if (online) send(msg);
+  if (!online) return;
+  send(msg);
+  _report_sent();
 }
 
 void Lobby::report_pvp_result(const QString& winner, const json& details) {
@@ -124,6 +126,7 @@ void Lobby::report_pvp_result(const QString& winner, const json& details) {
     for (const auto& [k, v] : details.items())
       if (!msg.contains(k)) msg[k] = v;
   send(msg);
+  _report_sent();
 }
 
 void Lobby::_send_queued_results() {
@@ -132,7 +135,47 @@ void Lobby::_send_queued_results() {
   // paid twice, so a report whose answer was lost is safe to send again.
   const QString here = Services::settings()->server_key();
   for (const QueuedResult& q : result_queue)
-    if (q.server == here) send(q.message);
+    if (q.server == here) {
+      send(q.message);
+      _report_sent();
+    }
+}
+
+// ---- answers awaited -------------------------------------------------------------
+
+// The server answers each report once, in the order sent, with "reward"
+// or "match_rejected"; after a reward it sends the player's profile, which
+// is what the settings' cache keeps (gold, unlocks). A run that quits once
+// nothing is awaited loses neither. The answers are counted, not matched
+// by ticket: a relayed match's report carries none.
+void Lobby::_watch_answers() {
+  connect(this, &Lobby::connection_changed, this, [this](bool up) {
+    if (up) return;
+    // A lost link answers nothing more; the queue file keeps the reports.
+    const bool was_pending = answers_pending();
+    _answers_awaited = 0;
+    _profile_awaited = false;
+    _check_settled(was_pending);
+  });
+  connect(this, &Lobby::profile_changed, this, [this] {
+    const bool was_pending = answers_pending();
+    _profile_awaited = false;
+    _check_settled(was_pending);
+  });
+}
+
+void Lobby::_report_sent() { ++_answers_awaited; }
+
+void Lobby::_answer_came(bool reward) {
+  const bool was_pending = answers_pending();
+  if (_answers_awaited == 0) return;  // not the answer to a report of this link
+  --_answers_awaited;
+  if (reward) _profile_awaited = true;
+  _check_settled(was_pending);
+}
+
+void Lobby::_check_settled(bool was_pending) {
+  if (was_pending && !answers_pending()) emit answers_settled();
 }
 
 QString Lobby::results_path() const {
@@ -225,6 +268,7 @@ bool Lobby::_on_result_message(const std::string& t, const json& msg) {
       std::printf("[Lobby] PARTIE REFUSÉE : %s\n", text.c_str());
       std::fflush(stdout);
     }
+    _answer_came(false);
   } else if (t == "reward") {
     _drop_result(id_text(r.any("ticket")));
     set_gold(r.integer("gold", current_gold));
@@ -239,6 +283,8 @@ bool Lobby::_on_result_message(const std::string& t, const json& msg) {
     }
     if (level_up && r.integer("claimable", 0) > 0)
       toast(tr_text("Récompense à récupérer dans le passe de combat !"), UITheme::GOLD, 6.0);
+    // After every listener of reward_received (the battle screen prints it).
+    _answer_came(true);
   } else if (t == "pass_claimed") {
     set_gold(r.integer("gold", current_gold));
     emit gold_changed();

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QSaveFile>
@@ -469,6 +471,75 @@ TEST_F(LobbyResultsClient, AProfileRebuildsTheCacheAndTheNextRunReadsIt) {
   EXPECT_EQ(JsonRead::text(lobby()->my_look(), "board"), "foret");
   EXPECT_TRUE(lobby()->is_unlocked("board", "foret"));
   EXPECT_FALSE(settings()->cosmetics_cache.contains("wins")) << "only the cosmetics part is cached";
+}
+
+// ---- answers awaited
+
+// A server line of a case; "drop" cuts the link instead.
+const json DROP = "drop";
+
+struct AnswerCase {
+  const char* name;
+  std::function<void(Lobby*)> report;  // the reports sent once online
+  bool awaiting;                       // answers_pending() after them
+  std::vector<json> answers;
+  std::vector<bool> pending;  // answers_pending() after each answer
+  int settled;                // answers_settled raised this often in all
+};
+
+TEST_F(LobbyResultsClient, EachReportWaitsForItsAnswerAndTheProfileAfterAReward) {
+  const json profile = {{"t", "profile"}, {"profile", {{"name", "Alice"}, {"gold", 75}}}};
+  const json reward = {{"t", "reward"}, {"gold", 75}, {"po", 35}, {"ticket", "T1"}};
+  const json refusal = {{"t", "match_rejected"}, {"msg", "x"}, {"ticket", "T2"}};
+  auto ai = [](const char* ticket) { return [ticket](Lobby* l) { l->report_ai_result(true, {{"ticket", ticket}}); }; };
+  const std::vector<AnswerCase> cases = {
+      {"a reward, then its profile", ai("T1"), true, {reward, profile}, {true, false}, 1},
+      {"a refusal", ai("T2"), true, {refusal}, {false}, 1},
+      {"a relayed match's report", [](Lobby* l) { l->report_pvp_result("host"); }, true, {reward, profile}, {true, false}, 1},
+      {"two reports answered in turn",
+       [&](Lobby* l) {
+         ai("T1")(l);
+         ai("T2")(l);
+       },
+       true, {reward, profile, refusal}, {true, true, false}, 1},
+      {"the link lost before the answer", ai("T1"), true, {DROP}, {false}, 1},
+      {"the link lost between the reward and its profile", ai("T1"), true, {reward, DROP}, {true, false}, 1},
+      {"an answer no report of this link waits for", [](Lobby*) {}, false, {reward, profile}, {false, false}, 0},
+      {"a match reported without a ticket", [](Lobby* l) { l->report_ai_result(true, {{"turns", 3}}); }, false, {}, {}, 0},
+  };
+  for (const AnswerCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    greet();
+    QSignalSpy settled(lobby(), &Lobby::answers_settled);
+    k.report(lobby());
+    EXPECT_EQ(lobby()->answers_pending(), k.awaiting);
+    for (size_t i = 0; i < k.answers.size(); ++i) {
+      SCOPED_TRACE(k.answers[i].dump());
+      if (k.answers[i] == DROP) {
+        server.drop_peer();
+        ASSERT_TRUE(wait([&] { return !lobby()->online; }));
+      } else {
+        ASSERT_TRUE(handled(k.answers[i]));
+      }
+      EXPECT_EQ(lobby()->answers_pending(), k.pending[i]);
+    }
+    EXPECT_EQ(settled.count(), k.settled);
+    Services::stop();
+    server.received.clear();
+  }
+}
+
+TEST_F(LobbyResultsClient, AReportKeptOfflineIsAwaitedOnlyOnceTheWelcomeHasSentIt) {
+  start(flags());
+  lobby()->report_ai_result(true, {{"ticket", "T1"}});
+  EXPECT_FALSE(lobby()->answers_pending()) << "nothing was sent: nothing can answer";
+  connect_as("Alice");
+  ASSERT_TRUE(wait([&] { return !server.received.empty(); }));
+  server.welcome();
+  ASSERT_TRUE(wait([&] { return sent("report_ai").size() == 1; }));
+  EXPECT_TRUE(lobby()->answers_pending());
+  ASSERT_TRUE(handled({{"t", "match_rejected"}, {"msg", "x"}, {"ticket", "T1"}}));
+  EXPECT_FALSE(lobby()->answers_pending());
 }
 
 }  // namespace

@@ -321,7 +321,11 @@ void BattleScreen::show_game_over(int winner) {
     std::printf("[Battle] record %s\n", c->replay_data(true).dump().c_str());
     std::fflush(stdout);
     Services::lobby()->end_automation();
-    spawn(_quit_later(QUIT_WAIT * Services::time_scale()->clock_rate()), this, "Battle",
+    // A side of a relayed match may go on its own answer: the server judges
+    // the match from its relay log before it answers either report, and
+    // ignores a side that leaves after that; the other side has had the
+    // last action from the relay before that answer could even be sent.
+    spawn(_quit_when_answered(QUIT_WAIT * Services::time_scale()->clock_rate()), this, "Battle",
           [] { QCoreApplication::quit(); });
   }
 }
@@ -334,6 +338,12 @@ QCoro::Task<> BattleScreen::_auto_rematch_later() {
 
 QCoro::Task<> BattleScreen::_quit_later(double seconds) {
   co_await ScaledWait::seconds(seconds);
+  QCoreApplication::quit();
+}
+
+QCoro::Task<> BattleScreen::_quit_when_answered(double limit_s) {
+  Lobby* lobby = Services::lobby();
+  if (lobby->answers_pending()) co_await ScaledWait::signal(lobby, &Lobby::answers_settled, limit_s);
   QCoreApplication::quit();
 }
 

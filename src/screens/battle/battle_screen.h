@@ -53,9 +53,10 @@ class BattleScreen : public Screen, public BattleView {
   // game seconds at clock rate 1, as below).
   static constexpr double INTERRUPTED_QUIT_WAIT = 1.0;
   static constexpr double FIRST_TOKEN_POP_S = 0.35;
-  // "--quit-after-game" quits this long after the end of the match (in
-  // game seconds at clock rate 1: a faster clock does not shorten it), so
-  // that the server's reward still arrives.
+  // "--quit-after-game" quits at the end of the match once the lobby awaits
+  // no answer to a report (the reward and its profile, or the refusal), at
+  // once when none was sent, and at the latest this long after the end (in
+  // game seconds at clock rate 1: a faster clock does not shorten it).
   static constexpr double QUIT_WAIT = 8.0;
 
   explicit BattleScreen(const BattleConfig& config = {}, QGraphicsItem* parent = nullptr);
@@ -103,6 +104,8 @@ class BattleScreen : public Screen, public BattleView {
 
  private:
   QCoro::Task<> _quit_later(double seconds);
+  // Quits once Lobby::answers_pending is false, or after limit_s.
+  QCoro::Task<> _quit_when_answered(double limit_s);
   QCoro::Task<> _auto_rematch_later();
   void _connect_services();
   // A replay's runner is about to play: its bar.
