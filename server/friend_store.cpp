@@ -18,7 +18,7 @@ using nlohmann::json;
 
 namespace {
 
-json stored_object(const QVariant& v) {
+json friend_stored_object(const QVariant& v) {
   const QByteArray text = v.toByteArray();
   auto parsed = protocol::WireJson::parse(std::string_view(text.constData(), size_t(text.size())));
   return parsed.ok() && parsed.value.is_object() ? parsed.value : json::object();
@@ -143,7 +143,7 @@ std::vector<FriendStore::Friend> FriendStore::friends_of(qint64 id) {
   std::vector<Friend> out;
   if (!run(q, "lecture des amis")) return out;
   while (q.next())
-    out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), stored_object(q.value(3))});
+    out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), friend_stored_object(q.value(3))});
   return out;
 }
 

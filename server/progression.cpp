@@ -25,7 +25,7 @@ namespace {
 // Inferno, as the fourth).
 constexpr std::array<double, 5> AI_XP_SCALE = {0.5, 0.75, 1.0, 1.25, 1.25};
 
-json stored_object(const QVariant& v) {
+json progression_stored_object(const QVariant& v) {
   const QByteArray text = v.toByteArray();
   auto parsed = protocol::WireJson::parse(std::string_view(text.constData(), size_t(text.size())));
   return parsed.ok() && parsed.value.is_object() ? parsed.value : json::object();
@@ -66,8 +66,8 @@ std::optional<PassGain> Progression::after_match(const MatchFacts& m, qint64 now
   q.prepare("SELECT stats, unlocked FROM accounts WHERE id = ?");
   q.addBindValue(m.account);
   if (!q.exec() || !q.next()) return std::nullopt;
-  json stats = stored_object(q.value(0));
-  json unlocked = stored_object(q.value(1));
+  json stats = progression_stored_object(q.value(0));
+  json unlocked = progression_stored_object(q.value(1));
   count_match(stats, m);
 
   PassGain g;

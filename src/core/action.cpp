@@ -9,12 +9,12 @@ namespace quorne {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> KEYS = {
+constexpr std::array<std::string_view, 10> ACTION_KEYS = {
     "", "play", "attack", "choose", "discard", "mulligan", "keep", "end_turn", "concede", "end",
 };
 
 template <class J>
-Action from_json_impl(const J& j) {
+Action action_from_json_impl(const J& j) {
   Action a;
   if (!j.is_object()) return a;
   auto t = j.find("type");
@@ -40,13 +40,13 @@ Action from_json_impl(const J& j) {
 
 std::string_view action_type_key(ActionType type) {
   auto i = std::size_t(type);
-  return i < KEYS.size() ? KEYS[i] : std::string_view{};
+  return i < ACTION_KEYS.size() ? ACTION_KEYS[i] : std::string_view{};
 }
 
 ActionType action_type_from_key(std::string_view key) {
   if (key.empty()) return ActionType::None;
-  for (std::size_t i = 1; i < KEYS.size(); ++i)
-    if (KEYS[i] == key) return ActionType(i);
+  for (std::size_t i = 1; i < ACTION_KEYS.size(); ++i)
+    if (ACTION_KEYS[i] == key) return ActionType(i);
   return ActionType::None;
 }
 
@@ -70,7 +70,7 @@ nlohmann::ordered_json to_json(const Action& a) {
   return j;
 }
 
-Action action_from_json(const nlohmann::json& j) { return from_json_impl(j); }
-Action action_from_json(const nlohmann::ordered_json& j) { return from_json_impl(j); }
+Action action_from_json(const nlohmann::json& j) { return action_from_json_impl(j); }
+Action action_from_json(const nlohmann::ordered_json& j) { return action_from_json_impl(j); }
 
 }  // namespace quorne

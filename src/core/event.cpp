@@ -9,7 +9,7 @@ namespace quorne {
 
 namespace {
 
-constexpr std::array<std::string_view, EVENT_KIND_COUNT> KEYS = {
+constexpr std::array<std::string_view, EVENT_KIND_COUNT> EVENT_KEYS = {
     "turn_start", "mulligan_offer", "draw_choice", "chosen",     "keep_hand",
     "mulligan",   "draw",           "burn",        "fatigue",    "discard",
     "play",       "summon",         "enchant",     "attack",     "fx",
@@ -116,7 +116,7 @@ nlohmann::ordered_json card_list(const std::vector<CardIndex>& cards) {
 }
 
 template <class J>
-std::optional<Event> from_json_impl(const J& j) {
+std::optional<Event> event_from_json_impl(const J& j) {
   if (!j.is_object()) return std::nullopt;
   auto t = j.find("t");
   if (t == j.end() || !t->is_string()) return std::nullopt;
@@ -165,12 +165,12 @@ std::optional<Event> from_json_impl(const J& j) {
 
 std::string_view event_kind_key(EventKind kind) {
   auto i = std::size_t(kind);
-  return i < KEYS.size() ? KEYS[i] : std::string_view{};
+  return i < EVENT_KEYS.size() ? EVENT_KEYS[i] : std::string_view{};
 }
 
 std::optional<EventKind> event_kind_from_key(std::string_view key) {
-  for (std::size_t i = 0; i < KEYS.size(); ++i)
-    if (KEYS[i] == key) return EventKind(i);
+  for (std::size_t i = 0; i < EVENT_KEYS.size(); ++i)
+    if (EVENT_KEYS[i] == key) return EventKind(i);
   return std::nullopt;
 }
 
@@ -209,7 +209,7 @@ nlohmann::ordered_json to_json(const Event& e) {
   return j;
 }
 
-std::optional<Event> event_from_json(const nlohmann::json& j) { return from_json_impl(j); }
-std::optional<Event> event_from_json(const nlohmann::ordered_json& j) { return from_json_impl(j); }
+std::optional<Event> event_from_json(const nlohmann::json& j) { return event_from_json_impl(j); }
+std::optional<Event> event_from_json(const nlohmann::ordered_json& j) { return event_from_json_impl(j); }
 
 }  // namespace quorne

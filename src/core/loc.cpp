@@ -16,13 +16,13 @@ namespace quorne {
 
 namespace {
 
-using Catalogue = std::map<std::string, std::string, std::less<>>;
+using Translations = std::map<std::string, std::string, std::less<>>;
 
 // Process-wide state. Lookups happen on the main thread in the game, but the
 // verifier and tests may look texts up from elsewhere, so reads share a lock.
 struct LocState {
   std::shared_mutex mutex;
-  std::map<std::string, Catalogue, std::less<>> catalogues;  // language -> French -> text
+  std::map<std::string, Translations, std::less<>> catalogues;  // language -> French -> text
   std::string current = "fr";
   bool loaded = false;
   Loc::FileReader reader;
@@ -289,7 +289,7 @@ void Loc::load_translations(const FileReader& read) {
     s.loaded = true;
   }
   // Files are read and parsed outside the lock: the reader is the caller's.
-  std::map<std::string, Catalogue, std::less<>> built;
+  std::map<std::string, Translations, std::less<>> built;
   for (std::string_view lang : LANGS) {
     if (lang == "fr") continue;
     const std::string path = translation_path(lang);
@@ -303,7 +303,7 @@ void Loc::load_translations(const FileReader& read) {
       std::cout << "[Loc] " << path << " is not a JSON object; " << lang << " stays French\n";
       continue;
     }
-    Catalogue cat;
+    Translations cat;
     for (const auto& [french, value] : doc.items()) {
       std::string v = value_text(value);
       if (!v.empty()) cat.emplace(french, std::move(v));

@@ -32,7 +32,7 @@ constexpr double SQUARE_BELOW = 3.0;  // half an edge, in pixels
 constexpr double SUBSTEP = 1.0 / 30.0;
 constexpr double MAX_CATCH_UP = 2.0;  // seconds; a longer stall is dropped
 
-double uniform(double lo, double hi) { return lo + QRandomGenerator::global()->generateDouble() * (hi - lo); }
+double fx3d_uniform(double lo, double hi) { return lo + QRandomGenerator::global()->generateDouble() * (hi - lo); }
 
 QColor rgb(double r, double g, double b, double a = 1.0) { return fx_colour(r, g, b, a); }
 
@@ -490,10 +490,10 @@ void Fx3D::_explosion_now(QPointF at, const std::vector<QColor>& given, double s
 }
 
 void Fx3D::_firework_now() {
-  const QPointF at(uniform(250, 1030), uniform(120, 420));
-  const QColor hue = QColor::fromHsvF(float(uniform(0, 1)), 0.6f, 1.0f);
-  _hit(to3d(at, uniform(-1, 1)), {.amount = 90, .life = 1.1, .size = 1.0, .colours = fading(WHITE, hue)}, hue,
-       uniform(40, 80), 3.0, 0.6);
+  const QPointF at(fx3d_uniform(250, 1030), fx3d_uniform(120, 420));
+  const QColor hue = QColor::fromHsvF(float(fx3d_uniform(0, 1)), 0.6f, 1.0f);
+  _hit(to3d(at, fx3d_uniform(-1, 1)), {.amount = 90, .life = 1.1, .size = 1.0, .colours = fading(WHITE, hue)}, hue,
+       fx3d_uniform(40, 80), 3.0, 0.6);
 }
 
 // ---- the effects ----
@@ -570,7 +570,7 @@ QCoro::Task<> Fx3D::frost(std::vector<QPointF> targets) {
     auto kept = std::make_shared<std::vector<FxMesh*>>();
     for (int i = 0; i < n; ++i) {
       const QVector3D end = to3d(targets[size_t(i)], 0.3);
-      const QVector3D start = end + QVector3D(float(uniform(-0.8, 0.8)), 4.5f, 2.5f);
+      const QVector3D start = end + QVector3D(float(fx3d_uniform(-0.8, 0.8)), 4.5f, 2.5f);
       _after(APART * i, [this, start, end, kept] {
         // Held until it shatters.
         const FxMesh::Motion m{
@@ -626,11 +626,11 @@ QCoro::Task<> Fx3D::shield_pop(QPointF at) {
     for (int i = 0; i < 14; ++i) {
       const double a = 2 * M_PI * i / 14;
       const QVector3D out(float(std::cos(a)), float(std::sin(a)), 0);
-      const QVector3D end = p + out * float(uniform(1.0, 1.8)) + QVector3D(0, -0.5f, 0);
-      const double time = uniform(0.45, 0.65);
-      const QVector3D axis = QVector3D(float(uniform(-1, 1)), float(uniform(-1, 1)), 1).normalized();
+      const QVector3D end = p + out * float(fx3d_uniform(1.0, 1.8)) + QVector3D(0, -0.5f, 0);
+      const double time = fx3d_uniform(0.45, 0.65);
+      const QVector3D axis = QVector3D(float(fx3d_uniform(-1, 1)), float(fx3d_uniform(-1, 1)), 1).normalized();
       add(FxMesh::gold_shard(
-          {.flight = arc(p + out * 0.35f, end), .duration = time, .spin_axis = axis, .spin_turns = uniform(1, 2.5),
+          {.flight = arc(p + out * 0.35f, end), .duration = time, .spin_axis = axis, .spin_turns = fx3d_uniform(1, 2.5),
            .fade = time}));
     }
     burst(p, {.amount = 50, .life = 0.7, .size = 0.8, .colours = fading(rgb(1, 1, 0.85), GOLD)});

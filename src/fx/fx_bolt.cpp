@@ -11,7 +11,7 @@ namespace quorne {
 
 namespace {
 
-double uniform(double lo, double hi) { return lo + QRandomGenerator::global()->generateDouble() * (hi - lo); }
+double bolt_uniform(double lo, double hi) { return lo + QRandomGenerator::global()->generateDouble() * (hi - lo); }
 
 }  // namespace
 
@@ -39,8 +39,8 @@ std::vector<QVector3D> FxBolt::zigzag(QVector3D a, QVector3D b, int segments, do
     QVector3D p = a + (b - a) * float(t);
     if (i > 0 && i < segments) {
       const double middle = std::sin(M_PI * t);
-      p += across * float(uniform(-side, side));
-      p += QVector3D(0, 0, float(uniform(0.0, towards) * middle));
+      p += across * float(bolt_uniform(-side, side));
+      p += QVector3D(0, 0, float(bolt_uniform(0.0, towards) * middle));
     }
     out.push_back(p);
   }

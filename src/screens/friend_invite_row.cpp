@@ -14,7 +14,7 @@
 namespace quorne {
 
 namespace {
-constexpr double BUTTON_W = 120.0;
+constexpr double INVITE_ROW_BUTTON_W = 120.0;
 }  // namespace
 
 FriendInviteRow::FriendInviteRow(const nlohmann::json& friend_record, bool may_invite, double width,
@@ -27,7 +27,7 @@ FriendInviteRow::FriendInviteRow(const nlohmann::json& friend_record, bool may_i
   _avatar->setPos(6, (HEIGHT - AVATAR) / 2);
   const QString status = QString::fromStdString(JsonRead::text(friend_record, "status", "offline"));
   const double text_x = 6 + AVATAR + 10;
-  const double text_w = width - text_x - (may_invite ? BUTTON_W + 16 : 8);
+  const double text_w = width - text_x - (may_invite ? INVITE_ROW_BUTTON_W + 16 : 8);
   _name = UITheme::label("", 17, UITheme::LIGHT_TEXT, 3);
   _status = UITheme::label("● " + FriendStatus::text(status), 14, FriendStatus::color(status), 3);
   for (OutlinedLabel* l : {_name, _status}) l->setParentItem(this);
@@ -35,7 +35,7 @@ FriendInviteRow::FriendInviteRow(const nlohmann::json& friend_record, bool may_i
   _name->setPos(text_x, 2);
   _status->setPos(text_x, 26);
   if (may_invite) {
-    _invite = UITheme::button(QString::fromStdString(Loc::t("Inviter")), int(BUTTON_W));
+    _invite = UITheme::button(QString::fromStdString(Loc::t("Inviter")), int(INVITE_ROW_BUTTON_W));
     _invite->setParentItem(this);
     _invite->setPos(width - _invite->size().width() - 6, (HEIGHT - _invite->size().height()) / 2);
     _invite->setEnabled(status != "in_game");

@@ -29,18 +29,18 @@ namespace quorne {
 namespace {
 
 // Two panels side by side under the title.
-constexpr double PANEL_TOP = 76, PANEL_H = 630, PANEL_W = 610;
-constexpr double LEFT_X = 20, RIGHT_X = 650;
+constexpr double MULTIPLAYER_PANEL_TOP = 76, MULTIPLAYER_PANEL_H = 630, MULTIPLAYER_PANEL_W = 610;
+constexpr double LEFT_X = 20, MULTIPLAYER_RIGHT_X = 650;
 constexpr double INNER = 20;  // text inset inside a panel
-constexpr double TEXT_W = PANEL_W - 2 * INNER;
+constexpr double TEXT_W = MULTIPLAYER_PANEL_W - 2 * INNER;
 constexpr double ROW_GAP = 6;
 constexpr double CREATE_W = 220;
 constexpr double SLOTS_TOP = 188;
 constexpr double VERSUS_GAP = 70;
-const QColor MUTED(0xc9, 0xb7, 0x9e);
+const QColor MULTIPLAYER_MUTED(0xc9, 0xb7, 0x9e);
 
-QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
-QString qtext(const nlohmann::json& j, const char* key) { return QString::fromStdString(JsonRead::text(j, key)); }
+QString multiplayer_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString multiplayer_qtext(const nlohmann::json& j, const char* key) { return QString::fromStdString(JsonRead::text(j, key)); }
 
 // A plain container as tall as its rows: the content of a scrolled list.
 class ListContent : public QGraphicsObject {
@@ -62,11 +62,11 @@ MultiplayerMenu::MultiplayerMenu(QGraphicsItem* parent) : Screen("multiplayer", 
   Services::time_scale()->set_paused(false);
   Services::audio()->play_music("menu");
   _build_background();
-  auto* title = UITheme::title_label(loc("Multijoueur"), 40);
+  auto* title = UITheme::title_label(multiplayer_loc("Multijoueur"), 40);
   title->setParentItem(this);
   title->resize(title->preferredSize());
   title->setPos(30, 12);
-  _back = UITheme::button(loc("Retour"), 150);
+  _back = UITheme::button(multiplayer_loc("Retour"), 150);
   _back->setParentItem(this);
   _back->setPos(Settings::BASE_WIDTH - _back->size().width() - 20, 16);
   connect(_back, &ThemeButton::clicked, this, &MultiplayerMenu::_back_to_menu, Qt::QueuedConnection);
@@ -125,72 +125,72 @@ void MultiplayerMenu::paint(QPainter* painter, const QStyleOptionGraphicsItem*, 
     painter->drawPixmap(r, _background, crop);
   }
   const BoxStyle panel = UITheme::flat_style(QColor(22, 15, 28, 215), UITheme::GOLD, 2, 8);
-  UITheme::paint_box(painter, QRectF(LEFT_X, PANEL_TOP, PANEL_W, PANEL_H), panel);
-  UITheme::paint_box(painter, QRectF(RIGHT_X, PANEL_TOP, PANEL_W, PANEL_H), panel);
+  UITheme::paint_box(painter, QRectF(LEFT_X, MULTIPLAYER_PANEL_TOP, MULTIPLAYER_PANEL_W, MULTIPLAYER_PANEL_H), panel);
+  UITheme::paint_box(painter, QRectF(MULTIPLAYER_RIGHT_X, MULTIPLAYER_PANEL_TOP, MULTIPLAYER_PANEL_W, MULTIPLAYER_PANEL_H), panel);
 }
 
 void MultiplayerMenu::_build_list_panel() {
   const double x = LEFT_X + INNER;
-  auto* heading = UITheme::label(loc("Parties ouvertes"), 26, UITheme::GOLD);
+  auto* heading = UITheme::label(multiplayer_loc("Parties ouvertes"), 26, UITheme::GOLD);
   heading->setParentItem(this);
-  heading->setPos(x, PANEL_TOP + 10);
+  heading->setPos(x, MULTIPLAYER_PANEL_TOP + 10);
 
   _name_field = new QLineEdit();
   _name_field->setMaxLength(ROOM_NAME_MAX);
-  _name_field->setPlaceholderText(loc("Nom de votre partie (facultatif)"));
+  _name_field->setPlaceholderText(multiplayer_loc("Nom de votre partie (facultatif)"));
   _name_field->setFont(UITheme::font(18));
   _name_field->resize(TEXT_W - CREATE_W - 12, 42);
   _name_proxy = new QGraphicsProxyWidget(this);
   _name_proxy->setWidget(_name_field);
-  _name_proxy->setPos(x, PANEL_TOP + 56);
+  _name_proxy->setPos(x, MULTIPLAYER_PANEL_TOP + 56);
   connect(_name_field, &QLineEdit::returnPressed, this, &MultiplayerMenu::_create_room, Qt::QueuedConnection);
-  _create = UITheme::button(loc("Créer une partie"), int(CREATE_W));
+  _create = UITheme::button(multiplayer_loc("Créer une partie"), int(CREATE_W));
   _create->setParentItem(this);
-  _create->setPos(x + TEXT_W - _create->size().width(), PANEL_TOP + 54);
+  _create->setPos(x + TEXT_W - _create->size().width(), MULTIPLAYER_PANEL_TOP + 54);
   connect(_create, &ThemeButton::clicked, this, &MultiplayerMenu::_create_room, Qt::QueuedConnection);
 
-  _list_status = UITheme::label("", 16, MUTED, 3);
+  _list_status = UITheme::label("", 16, MULTIPLAYER_MUTED, 3);
   _list_status->setParentItem(this);
   _list_status->set_wrap_width(TEXT_W);
-  _list_status->setPos(x, PANEL_TOP + 112);
+  _list_status->setPos(x, MULTIPLAYER_PANEL_TOP + 112);
 
-  _room_list = new ScrollBox(QSizeF(TEXT_W + 6, PANEL_TOP + PANEL_H - 12 - (PANEL_TOP + 164)), this);
-  _room_list->setPos(x - 2, PANEL_TOP + 164);
+  _room_list = new ScrollBox(QSizeF(TEXT_W + 6, MULTIPLAYER_PANEL_TOP + MULTIPLAYER_PANEL_H - 12 - (MULTIPLAYER_PANEL_TOP + 164)), this);
+  _room_list->setPos(x - 2, MULTIPLAYER_PANEL_TOP + 164);
 }
 
 void MultiplayerMenu::_build_room_panel() {
-  const double x = RIGHT_X + INNER;
-  auto* heading = UITheme::label(loc("Votre partie"), 26, UITheme::GOLD);
+  const double x = MULTIPLAYER_RIGHT_X + INNER;
+  auto* heading = UITheme::label(multiplayer_loc("Votre partie"), 26, UITheme::GOLD);
   heading->setParentItem(this);
-  heading->setPos(x, PANEL_TOP + 10);
+  heading->setPos(x, MULTIPLAYER_PANEL_TOP + 10);
 
   _room_status = UITheme::label("", 16, UITheme::LIGHT_TEXT, 3);
   _room_status->setParentItem(this);
   _room_status->set_wrap_width(TEXT_W);
-  _room_status->setPos(x, PANEL_TOP + 52);
+  _room_status->setPos(x, MULTIPLAYER_PANEL_TOP + 52);
 
   const double slots_w = 2 * PlayerSlot::WIDTH + VERSUS_GAP;
-  const double slots_x = RIGHT_X + (PANEL_W - slots_w) / 2;
-  _host_slot = new PlayerSlot(loc("Hôte"), this);
-  _guest_slot = new PlayerSlot(loc("Adversaire"), this);
+  const double slots_x = MULTIPLAYER_RIGHT_X + (MULTIPLAYER_PANEL_W - slots_w) / 2;
+  _host_slot = new PlayerSlot(multiplayer_loc("Hôte"), this);
+  _guest_slot = new PlayerSlot(multiplayer_loc("Adversaire"), this);
   _host_slot->setPos(slots_x, SLOTS_TOP);
   _guest_slot->setPos(slots_x + PlayerSlot::WIDTH + VERSUS_GAP, SLOTS_TOP);
-  _versus = UITheme::title_label(loc("VS"), 34);
+  _versus = UITheme::title_label(multiplayer_loc("VS"), 34);
   _versus->setParentItem(this);
   _versus->resize(_versus->preferredSize());
   _versus->setPos(slots_x + PlayerSlot::WIDTH + (VERSUS_GAP - _versus->size().width()) / 2,
                   SLOTS_TOP + (PlayerSlot::HEIGHT - _versus->size().height()) / 2);
 
-  _start = UITheme::button(loc("Lancer la partie"), 240);
-  _leave_button = UITheme::button(loc("Quitter"), 160);
+  _start = UITheme::button(multiplayer_loc("Lancer la partie"), 240);
+  _leave_button = UITheme::button(multiplayer_loc("Quitter"), 160);
   for (ThemeButton* b : {_start, _leave_button}) b->setParentItem(this);
   connect(_start, &ThemeButton::clicked, this, &MultiplayerMenu::_start_match, Qt::QueuedConnection);
   connect(_leave_button, &ThemeButton::clicked, this, &MultiplayerMenu::_leave_room, Qt::QueuedConnection);
 
-  _invite_heading = UITheme::label(loc("Inviter un ami connecté"), 20, UITheme::GOLD, 3);
+  _invite_heading = UITheme::label(multiplayer_loc("Inviter un ami connecté"), 20, UITheme::GOLD, 3);
   _invite_heading->setParentItem(this);
   _invite_list = new ScrollBox(QSizeF(TEXT_W + 6, 100), this);
-  _no_friend = UITheme::label(loc("Aucun ami connecté (menu principal > Amis)."), 16, MUTED, 3);
+  _no_friend = UITheme::label(multiplayer_loc("Aucun ami connecté (menu principal > Amis)."), 16, MULTIPLAYER_MUTED, 3);
   _no_friend->setParentItem(this);
 }
 
@@ -218,9 +218,9 @@ void MultiplayerMenu::_refresh_list() {
   for (const nlohmann::json& r : _rooms)
     if (JsonRead::text(r, "state") == "waiting") ++waiting;
   QString status;
-  if (!online && !lobby->has_profile()) status = loc("Choisissez d'abord votre pseudo : Échap > Profil.");
+  if (!online && !lobby->has_profile()) status = multiplayer_loc("Choisissez d'abord votre pseudo : Échap > Profil.");
   else if (!online) status = QString::fromStdString(Loc::tf("Connexion au serveur... %s", {lobby->last_error.toStdString()}));
-  else if (_rooms.empty()) status = loc("Aucune partie ouverte pour le moment : créez la vôtre !");
+  else if (_rooms.empty()) status = multiplayer_loc("Aucune partie ouverte pour le moment : créez la vôtre !");
   else if (waiting > 1)
     status = QString::fromStdString(
         Loc::tf("%d parties en attente d'un joueur. La liste se met à jour automatiquement.", {waiting}));
@@ -228,15 +228,15 @@ void MultiplayerMenu::_refresh_list() {
     status = QString::fromStdString(
         Loc::tf("%d partie en attente d'un joueur. La liste se met à jour automatiquement.", {waiting}));
   _list_status->set_text(status);
-  _list_status->set_color(online ? MUTED : QColor(0xff, 0x9a, 0x7a));
+  _list_status->set_color(online ? MULTIPLAYER_MUTED : QColor(0xff, 0x9a, 0x7a));
 
-  const QString own_id = qtext(lobby->room, "id");
+  const QString own_id = multiplayer_qtext(lobby->room, "id");
   auto* content = new ListContent();
   _room_rows.clear();
   double y = 0;
   for (const nlohmann::json& summary : _rooms) {
     if (!summary.is_object()) continue;
-    const bool own = !own_id.isEmpty() && qtext(summary, "id") == own_id;
+    const bool own = !own_id.isEmpty() && multiplayer_qtext(summary, "id") == own_id;
     const bool can_join = free && JsonRead::text(summary, "state") == "waiting";
     auto* row = new RoomRow(summary, own, can_join, TEXT_W, content);
     row->setPos(0, y);
@@ -262,14 +262,14 @@ void MultiplayerMenu::_refresh_room() {
   if (!lobby->online) {
     status = QString::fromStdString(Loc::tf("Serveur hors ligne pour le moment. %s", {lobby->last_error.toStdString()}));
   } else if (!in_room) {
-    status = loc("Créez une partie (elle apparaît dans la liste pour tous les joueurs) ou rejoignez-en une à gauche.");
+    status = multiplayer_loc("Créez une partie (elle apparaît dans la liste pour tous les joueurs) ou rejoignez-en une à gauche.");
   } else if (hosting && !has_guest) {
     status = QString::fromStdString(
         Loc::tf("« %s » est ouverte : en attente d'un adversaire. Vous pouvez aussi inviter un ami.",
-                {OutsideText::line(qtext(room, "name")).toStdString()}));
+                {OutsideText::line(multiplayer_qtext(room, "name")).toStdString()}));
   } else if (hosting) {
     status = QString::fromStdString(Loc::tf("%s a rejoint votre partie : lancez-la quand vous êtes prêts !",
-                                            {OutsideText::line(qtext(guest, "name")).toStdString()}));
+                                            {OutsideText::line(multiplayer_qtext(guest, "name")).toStdString()}));
   } else {
     status = QString::fromStdString(Loc::tf("Vous avez rejoint la partie de %s. En attente du lancement...",
                                             {OutsideText::line(net->remote_name).toStdString()}));
@@ -291,7 +291,7 @@ void MultiplayerMenu::_refresh_room() {
   const double buttons_y = SLOTS_TOP + PlayerSlot::HEIGHT + 14;
   const double gap = 16;
   const double width = (_start->isVisible() ? _start->size().width() + gap : 0) + _leave_button->size().width();
-  double bx = RIGHT_X + (PANEL_W - width) / 2;
+  double bx = MULTIPLAYER_RIGHT_X + (MULTIPLAYER_PANEL_W - width) / 2;
   if (_start->isVisible()) {
     _start->setPos(bx, buttons_y);
     bx += _start->size().width() + gap;
@@ -312,10 +312,10 @@ void MultiplayerMenu::_refresh_room() {
 
 void MultiplayerMenu::_refresh_invites(double top) {
   Lobby* lobby = Services::lobby();
-  const double x = RIGHT_X + INNER;
+  const double x = MULTIPLAYER_RIGHT_X + INNER;
   _invite_heading->setPos(x, top);
   const double list_top = top + _invite_heading->size().height() + 8;
-  set_box_size(_invite_list, QSizeF(TEXT_W + 6, PANEL_TOP + PANEL_H - 12 - list_top));
+  set_box_size(_invite_list, QSizeF(TEXT_W + 6, MULTIPLAYER_PANEL_TOP + MULTIPLAYER_PANEL_H - 12 - list_top));
   _invite_list->setPos(x - 2, list_top);
 
   const bool may_invite = !_in_room() || _hosting();
@@ -323,7 +323,7 @@ void MultiplayerMenu::_refresh_invites(double top) {
   _invite_rows.clear();
   double y = 0;
   for (const nlohmann::json& f : lobby->friends) {
-    if (!f.is_object() || !FriendStatus::connected(qtext(f, "status"))) continue;
+    if (!f.is_object() || !FriendStatus::connected(multiplayer_qtext(f, "status"))) continue;
     auto* row = new FriendInviteRow(f, may_invite, TEXT_W, content);
     row->setPos(0, y);
     y += FriendInviteRow::HEIGHT + 4;

@@ -15,7 +15,7 @@ namespace quorne {
 namespace {
 
 const QColor GREY(0x9a, 0x94, 0x8c);
-const QColor VIOLET(0xc9, 0xa0, 0xff);
+const QColor SLOT_VIOLET(0xc9, 0xa0, 0xff);
 const QColor CAPTION(0xc9, 0xb7, 0x9e);
 
 }  // namespace
@@ -24,7 +24,7 @@ PlayerSlot::PlayerSlot(const QString& caption, QGraphicsItem* parent) : QGraphic
   resize(WIDTH, HEIGHT);
   _caption = UITheme::label(caption, 16, CAPTION, 3);
   _name = UITheme::label("", 20, UITheme::LIGHT_TEXT, 3);
-  _title = UITheme::label("", 15, VIOLET, 3);
+  _title = UITheme::label("", 15, SLOT_VIOLET, 3);
   for (OutlinedLabel* l : {_caption, _name, _title}) l->setParentItem(this);
   _avatar = new AvatarBadge(this);
   _centre(_caption, 8);

@@ -19,8 +19,8 @@
 namespace quorne {
 
 namespace {
-const QColor MUTED(0xc9, 0xb7, 0x9e);
-const QColor VIOLET(0xc9, 0xa0, 0xff);
+const QColor PROFILE_MUTED(0xc9, 0xb7, 0x9e);
+const QColor PROFILE_VIOLET(0xc9, 0xa0, 0xff);
 
 int profile_int(const char* key) {
   return JsonRead::integer(Services::lobby()->profile, key, 0, 0);
@@ -38,8 +38,8 @@ ProfileBadge::ProfileBadge(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   _avatar = new AvatarBadge(this);
   _avatar->setPos(8, 8);
   _name = UITheme::label("", 20, UITheme::GOLD);
-  _title = UITheme::label("", 15, VIOLET, 3);
-  _status = UITheme::label("", 15, MUTED, 3);
+  _title = UITheme::label("", 15, PROFILE_VIOLET, 3);
+  _status = UITheme::label("", 15, PROFILE_MUTED, 3);
   _gold = UITheme::label("", 16, UITheme::LIGHT_TEXT, 3);
   _coin = new GoldCoin(9, this);
   for (OutlinedLabel* l : {_name, _title, _status, _gold}) l->setParentItem(this);
@@ -105,7 +105,7 @@ void ProfileBadge::refresh() {
   } else {
     _status->set_text(status_line(false, lobby->status_text(), settings->local_ai_wins,
                                   settings->local_ai_losses));
-    _status->set_color(MUTED);
+    _status->set_color(PROFILE_MUTED);
   }
   _gold->set_text(QString::number(lobby->gold()));
   for (OutlinedLabel* l : {_name, _title, _status, _gold}) l->resize(l->preferredSize());

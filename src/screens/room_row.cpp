@@ -13,11 +13,11 @@ namespace quorne {
 
 namespace {
 
-QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
-QString qtext(const nlohmann::json& j, const char* key) { return QString::fromStdString(JsonRead::text(j, key)); }
+QString room_row_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString room_row_qtext(const nlohmann::json& j, const char* key) { return QString::fromStdString(JsonRead::text(j, key)); }
 
-constexpr double BUTTON_W = 140.0;
-constexpr double BUTTON_H = 36.0;
+constexpr double ROOM_ROW_BUTTON_W = 140.0;
+constexpr double ROOM_ROW_BUTTON_H = 36.0;
 
 }  // namespace
 
@@ -28,25 +28,25 @@ const RoomRow::State& RoomRow::state_of(const QString& state) {
 }
 
 RoomRow::RoomRow(const nlohmann::json& summary, bool own, bool can_join, double width, QGraphicsItem* parent)
-    : QGraphicsWidget(parent), _id(qtext(summary, "id")), _own(own) {
+    : QGraphicsWidget(parent), _id(room_row_qtext(summary, "id")), _own(own) {
   resize(width, HEIGHT);
   const nlohmann::json host = JsonRead::member(summary, "host");
-  _host = qtext(host, "name");
+  _host = room_row_qtext(host, "name");
   _avatar = (new AvatarBadge(this))
-                ->setup(JsonRead::integer(host, "avatar", 1, 1, 99), qtext(host, "border"), AVATAR);
+                ->setup(JsonRead::integer(host, "avatar", 1, 1, 99), room_row_qtext(host, "border"), AVATAR);
   _avatar->setPos(8, (HEIGHT - AVATAR) / 2);
 
   // The name beside the button, the line under both, so that the host's
   // name has most of the row.
   const double text_x = 8 + AVATAR + 12;
-  const double name_w = width - text_x - BUTTON_W - 20;
+  const double name_w = width - text_x - ROOM_ROW_BUTTON_W - 20;
   const double line_w = width - text_x - 12;
   _name = UITheme::label("", 19, own ? UITheme::GOLD : UITheme::LIGHT_TEXT, 3);
   _name->setParentItem(this);
-  _name->set_text(OutsideText::fitted(qtext(summary, "name"), _name->text_font(), name_w));
+  _name->set_text(OutsideText::fitted(room_row_qtext(summary, "name"), _name->text_font(), name_w));
   _name->setPos(text_x, 10);
 
-  const State& st = state_of(qtext(summary, "state"));
+  const State& st = state_of(room_row_qtext(summary, "state"));
   const int players = JsonRead::integer(summary, "players", 0, 0, 2);
   _line = UITheme::label("", 15, st.color, 3);
   _line->setParentItem(this);
@@ -58,14 +58,14 @@ RoomRow::RoomRow(const nlohmann::json& summary, bool own, bool can_join, double 
   _line->setPos(text_x, 42);
 
   if (own) {
-    _own_label = UITheme::label(loc("Votre partie"), 17, UITheme::GOLD, 3);
+    _own_label = UITheme::label(room_row_loc("Votre partie"), 17, UITheme::GOLD, 3);
     _own_label->setParentItem(this);
-    _own_label->setPos(width - BUTTON_W - 10 + (BUTTON_W - _own_label->size().width()) / 2,
-                       8 + (BUTTON_H - _own_label->size().height()) / 2);
+    _own_label->setPos(width - ROOM_ROW_BUTTON_W - 10 + (ROOM_ROW_BUTTON_W - _own_label->size().width()) / 2,
+                       8 + (ROOM_ROW_BUTTON_H - _own_label->size().height()) / 2);
   } else {
-    _join = UITheme::button(loc("Rejoindre"), int(BUTTON_W));
-    _join->setMinimumSize(BUTTON_W, BUTTON_H);
-    _join->resize(_join->preferredSize().width(), BUTTON_H);
+    _join = UITheme::button(room_row_loc("Rejoindre"), int(ROOM_ROW_BUTTON_W));
+    _join->setMinimumSize(ROOM_ROW_BUTTON_W, ROOM_ROW_BUTTON_H);
+    _join->resize(_join->preferredSize().width(), ROOM_ROW_BUTTON_H);
     _join->setParentItem(this);
     _join->setPos(width - _join->size().width() - 10, 8);
     _join->setEnabled(can_join);

@@ -25,7 +25,7 @@ namespace quorne {
 namespace {
 
 using json = nlohmann::json;
-const QColor MUTED(0xc9, 0xb7, 0x9e);
+const QColor SEASON_MUTED(0xc9, 0xb7, 0x9e);
 const QColor CLAIM(0xff, 0xf2, 0xa0);
 
 int int_of(const json& j, const char* key, int fallback) { return JsonRead::integer(j, key, fallback); }
@@ -35,7 +35,7 @@ int int_of(const json& j, const char* key, int fallback) { return JsonRead::inte
 SeasonBox::SeasonBox(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   resize(WIDTH, HEIGHT);
   _heading = UITheme::label("", 18, UITheme::GOLD);
-  _left = UITheme::label("", 14, MUTED, 3);
+  _left = UITheme::label("", 14, SEASON_MUTED, 3);
   _level = UITheme::label("", 16);
   _gold = UITheme::label("", 16);
   _next = UITheme::label("", 15, UITheme::LIGHT_TEXT, 3);

@@ -28,7 +28,7 @@ using protocol::MessageReader;
 
 namespace {
 
-const json& cache() {
+const json& profile_cache() {
   static const json empty = json::object();
   const json& c = Services::settings()->cosmetics_cache;
   return c.is_object() ? c : empty;
@@ -40,14 +40,14 @@ std::string text_or(const json& obj, const char* key, const std::string& fallbac
   return JsonRead::text(obj, key, fallback);
 }
 
-QString tr_text(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString lobby_tr_text(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
-void log_line(const QString& text) {
+void lobby_log_line(const QString& text) {
   std::printf("[Lobby] %s\n", text.toUtf8().constData());
   std::fflush(stdout);
 }
 
-QString qtext(MessageReader& r, const char* key, const std::string& fallback = {}) {
+QString lobby_qtext(MessageReader& r, const char* key, const std::string& fallback = {}) {
   return QString::fromStdString(r.text(key, fallback));
 }
 
@@ -65,13 +65,13 @@ Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx), notices(new N
   connect(_connection, &LobbyConnection::message_received, this, &Lobby::_dispatch);
   connect(_connection, &LobbyConnection::unresolved, this, [this] {
     _connecting = false;
-    last_error = tr_text("Adresse du serveur introuvable.");
+    last_error = lobby_tr_text("Adresse du serveur introuvable.");
     emit connection_changed(false);
     _first_attempt_over();
   });
   connect(_connection, &LobbyConnection::cannot_begin, this, [this] {
     _connecting = false;
-    last_error = tr_text("Connexion impossible.");
+    last_error = lobby_tr_text("Connexion impossible.");
     emit connection_changed(false);
     _first_attempt_over();
   });
@@ -91,8 +91,8 @@ Lobby::~Lobby() {
 bool Lobby::has_profile() const { return Services::settings()->player_name.trimmed().size() >= 3; }
 
 QString Lobby::status_text() const {
-  if (online) return tr_text("En ligne");
-  return tr_text(_connecting ? "Connexion..." : "Hors ligne");
+  if (online) return lobby_tr_text("En ligne");
+  return lobby_tr_text(_connecting ? "Connexion..." : "Hors ligne");
 }
 
 int Lobby::unread_count() const {
@@ -108,7 +108,7 @@ void Lobby::connect_to_server() {
   disconnect_from_server(false);
   Settings* s = Services::settings();
   if (!has_profile()) {
-    last_error = tr_text("Choisissez d'abord un pseudo (Options > Profil).");
+    last_error = lobby_tr_text("Choisissez d'abord un pseudo (Options > Profil).");
     _first_attempt_over();
     return;
   }
@@ -174,7 +174,7 @@ void Lobby::_on_lost(bool timed_out) {
     if (!room.empty()) {
       room = json::object();
       role.clear();
-      emit room_closed(tr_text("Connexion au serveur perdue."));
+      emit room_closed(lobby_tr_text("Connexion au serveur perdue."));
     }
     _schedule_reconnect(RECONNECT_DELAY_MS);
     if (!was_online) _first_attempt_over();
@@ -255,7 +255,7 @@ void Lobby::_on_welcome(const json& msg) {
   if (!online) return;  // a listener closed the connection
   const QString screen = _screen_status ? _screen_status() : QString();
   set_status(screen == "in_game" ? QString("in_game") : (!room.empty() ? QString("lobby") : QString("online")));
-  log_line("connecté en tant que " + QString::fromStdString(JsonRead::text(profile, "name")));
+  lobby_log_line("connecté en tant que " + QString::fromStdString(JsonRead::text(profile, "name")));
   _send_queued_results();
   _run_automation();
 }
@@ -273,21 +273,21 @@ void Lobby::_run_automation() {
 
 void Lobby::_on_error(const json& msg) {
   MessageReader r(msg);
-  const QString code = qtext(r, "code");
+  const QString code = lobby_qtext(r, "code");
   last_error = QString::fromStdString(r.text("msg", Loc::t("Erreur")));
   const QString text = last_error;
   emit server_error(code, text);
   toast(text, UITheme::RED);
   _on_join_refused(code);
   if (code == "outdated") {
-    Services::updater()->mark_outdated(qtext(r, "required"));
-    emit update_prompt_requested(qtext(r, "required"));
+    Services::updater()->mark_outdated(lobby_qtext(r, "required"));
+    emit update_prompt_requested(lobby_qtext(r, "required"));
     if (!online) {
       disconnect_from_server();
       _reconnect.stop();
     }
   } else if (code == "replaced") {
-    last_error = tr_text("Vous êtes connecté depuis une autre fenêtre du jeu.");
+    last_error = lobby_tr_text("Vous êtes connecté depuis une autre fenêtre du jeu.");
     _reconnect.stop();
     disconnect_from_server(true);
   } else if (code == "not_logged") {
@@ -307,7 +307,7 @@ void Lobby::_on_error(const json& msg) {
 }
 
 int Lobby::gold() const {
-  for (const json* src : {&profile, &cache()}) {
+  for (const json* src : {&profile, &profile_cache()}) {
     if (!src->is_object()) continue;
     auto it = src->find("gold");
     if (it != src->end())
@@ -319,7 +319,7 @@ int Lobby::gold() const {
 json Lobby::season() const {
   json s = json::object();
   if (profile.is_object() && profile.contains("season")) s = profile["season"];
-  else if (cache().contains("season")) s = cache()["season"];
+  else if (profile_cache().contains("season")) s = profile_cache()["season"];
   int64_t now = QDateTime::currentSecsSinceEpoch();
   bool live = s.is_object() && !s.empty() && s.contains("end") &&
               JsonNumber::to_int64(s["end"]).value_or(0) > now;
@@ -333,7 +333,7 @@ json Lobby::claimable_levels() const {
 }
 
 json Lobby::my_look() const {
-  const json& c = cache();
+  const json& c = profile_cache();
   const json& equipped = JsonRead::member(c, "equipped");
   return {
       {"avatar", Services::settings()->avatar},

@@ -48,7 +48,7 @@ json card_ids(const json& cards, int max) {
   return out;
 }
 
-QString qtext(MessageReader& r, const char* key, const std::string& fallback = {}) {
+QString catalogue_qtext(MessageReader& r, const char* key, const std::string& fallback = {}) {
   return QString::fromStdString(r.text(key, fallback));
 }
 
@@ -121,13 +121,13 @@ void Lobby::_dispatch(const json& msg) {
       emit profile_changed();
     }
   } else if (t == "info") {
-    toast(qtext(r, "msg"));
+    toast(catalogue_qtext(r, "msg"));
   } else if (t == "server_restart") {
     _restarting = true;
     std::printf("[Lobby] le serveur redémarre (mise à jour) : reconnexion automatique\n");
     std::fflush(stdout);
   } else if (t == "new_version") {
-    const QString v = qtext(r, "version");
+    const QString v = catalogue_qtext(r, "version");
     if (!v.isEmpty()) pending_update = v;
     emit new_version_offered(v);
   } else if (t == "friends") {
@@ -139,7 +139,7 @@ void Lobby::_dispatch(const json& msg) {
   } else if (t == "dm") {
     emit dm_received(msg);
   } else if (t == "dm_history") {
-    emit dm_history_received(qtext(r, "with"), list_or_empty(r, "messages"));
+    emit dm_history_received(catalogue_qtext(r, "with"), list_or_empty(r, "messages"));
   } else if (t == "invite" || t == "rooms" || t == "room" || t == "room_closed" || t == "peer_left" ||
              t == "relay") {
     _on_room_message(t, r);
@@ -148,9 +148,9 @@ void Lobby::_dispatch(const json& msg) {
   } else if (t == "leaderboard") {
     emit leaderboard_received(list_or_empty(r, "rows"));
   } else if (t == "players_found") {
-    emit players_found(qtext(r, "q"), list_or_empty(r, "rows"));
+    emit players_found(catalogue_qtext(r, "q"), list_or_empty(r, "rows"));
   } else if (t == "history") {
-    emit history_received(qtext(r, "name"), r.integer("total", 0, 0), list_or_empty(r, "rows"));
+    emit history_received(catalogue_qtext(r, "name"), r.integer("total", 0, 0), list_or_empty(r, "rows"));
   } else if (t == "player_profile") {
     emit player_profile_received(msg);
   } else if (t == "global_stats") {

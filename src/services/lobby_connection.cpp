@@ -15,7 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-void log_line(const QString& text) {
+void connection_log_line(const QString& text) {
   std::printf("[Lobby] %s\n", text.toUtf8().constData());
   std::fflush(stdout);
 }
@@ -116,7 +116,7 @@ void LobbyConnection::_on_encrypted() {
 void LobbyConnection::_on_ssl_errors(const QList<QSslError>& errors) {
   // Never ignored: Qt then ends the handshake, which reports the failure.
   const int status = errors.isEmpty() ? -1 : int(errors.first().error());
-  log_line(QString("connexion TLS refusée (statut %1)").arg(status));
+  connection_log_line(QString("connexion TLS refusée (statut %1)").arg(status));
   _tls_refusal_logged = true;
 }
 
@@ -126,7 +126,7 @@ void LobbyConnection::_on_failed() {
     // A plain server on the TLS port, or a handshake the server broke off.
     if (_socket->error() == QAbstractSocket::SslHandshakeFailedError ||
         _socket->error() == QAbstractSocket::SslInternalError)
-      log_line(QString("connexion TLS refusée (statut %1)").arg(int(_socket->error())));
+      connection_log_line(QString("connexion TLS refusée (statut %1)").arg(int(_socket->error())));
   }
   // Lines that arrived before the end are still handled, in order.
   const quint64 generation = _generation;
@@ -139,7 +139,7 @@ void LobbyConnection::_on_failed() {
 
 void LobbyConnection::_on_time_limit() {
   if (!is_open()) return;
-  log_line(QString("pas de réponse du serveur en %1 s : tentative abandonnée").arg(ATTEMPT_LIMIT_MS / 1000));
+  connection_log_line(QString("pas de réponse du serveur en %1 s : tentative abandonnée").arg(ATTEMPT_LIMIT_MS / 1000));
   if (_lookup_id >= 0) QHostInfo::abortHostLookup(_lookup_id);
   _lookup_id = -1;
   ++_generation;
@@ -199,7 +199,7 @@ void LobbyConnection::_pump(bool drain) {
     }
     const auto status = _reader.next(line);
     if (status == protocol::LineReader::Status::Oversized) {
-      if (!_oversized_logged) log_line("ligne trop longue ignorée");
+      if (!_oversized_logged) connection_log_line("ligne trop longue ignorée");
       _oversized_logged = true;
       continue;
     }

@@ -29,12 +29,12 @@ QString tr_format(const char* french, std::initializer_list<FormatArg> args) {
   return QString::fromStdString(Loc::tf(french, args));
 }
 
-void log_line(const QString& text) {
+void net_log_line(const QString& text) {
   std::printf("[Net] %s\n", text.toUtf8().constData());
   std::fflush(stdout);
 }
 
-QString qtext(const json& v) { return QString::fromStdString(JsonRead::as_text(v)); }
+QString net_qtext(const json& v) { return QString::fromStdString(JsonRead::as_text(v)); }
 
 // The first `n` code points of text: a character outside the basic plane
 // is never cut in two.
@@ -286,7 +286,7 @@ void Net::_run_call(const QString& kind, const json& args) {
   const json& a0 = args.empty() ? none : args[0];
   if (kind == "_chat") {
     // In any mode, from the opponent only (the relay's other member).
-    emit chat_received(remote_name, clean_chat(qtext(a0)));
+    emit chat_received(remote_name, clean_chat(net_qtext(a0)));
   } else if (kind == "_start") {
     if (mode == "client") _on_start(args);
   } else if (kind == "_request") {
@@ -297,7 +297,7 @@ void Net::_run_call(const QString& kind, const json& args) {
   } else if (kind == "_reject") {
     if (mode == "client") _on_reject();
   } else if (kind == "_rematch") {
-    if (is_online()) _on_rematch(qtext(a0));
+    if (is_online()) _on_rematch(net_qtext(a0));
   } else if (kind == "_version_mismatch") {
     if (mode == "client") _on_version_mismatch(args);
   }
@@ -313,10 +313,10 @@ void Net::_on_start(const json& args) {
   if (!seed || *seed < 0 || !first || (*first != 0 && *first != 1)) return;  // no match can begin on that
   match_seed = *seed;
   match_first = int(*first);
-  remote_name = clean_name(qtext(arg(2)));
+  remote_name = clean_name(net_qtext(arg(2)));
   remote_avatar = avatar_of(arg(3));
   // The host's text for this side's name is outside data too.
-  local_name = clean_name(qtext(arg(4)));
+  local_name = clean_name(net_qtext(arg(4)));
   remote_look = arg(5).is_object() ? arg(5) : json::object();
   _begin();
 }
@@ -330,7 +330,7 @@ void Net::_on_apply(const json& args) {
     // The guest's seat moves only on the guest's word: the oldest request
     // not yet answered, read as the verifier reads it.
     if (_asked.empty() || MatchCheck::encode(1, _asked.front()) != MatchCheck::encode(1, action)) {
-      log_line("action de l'invité appliquée sans demande : " + QString::fromStdString(action.dump()));
+      net_log_line("action de l'invité appliquée sans demande : " + QString::fromStdString(action.dump()));
       _break(tr_text("L'hôte a joué une action à votre place : partie arrêtée, rien n'est compté."));
       return;
     }
@@ -360,7 +360,7 @@ void Net::_host_silent() {
     _answer_timer.start(REQUEST_TIMEOUT_MS);
     return;
   }
-  log_line(QString("l'hôte n'a pas répondu en %1 s : compté comme parti").arg(REQUEST_TIMEOUT_MS / 1000));
+  net_log_line(QString("l'hôte n'a pas répondu en %1 s : compté comme parti").arg(REQUEST_TIMEOUT_MS / 1000));
   _asked.clear();
   _status(tr_text("L'hôte ne répond plus."));
   emit opponent_left();
@@ -389,7 +389,7 @@ void Net::_on_rematch(const QString& state) {
 }
 
 void Net::_on_version_mismatch(const json& args) {
-  const QString host = first_chars(qtext(args.empty() ? json() : args[0]), 32);
+  const QString host = first_chars(net_qtext(args.empty() ? json() : args[0]), 32);
   const QString mine = Services::updater()->current_version();
   const bool older = Updater::compare(mine, host) < 0;
   const QString advice = tr_text(older ? "mettez votre jeu à jour" : "l'hôte doit mettre son jeu à jour");
@@ -442,7 +442,7 @@ void Net::_on_connection(bool online) {
     if (_lobby->restart_announced() && !_restart_wait) {
       _restart_wait = true;
       _restart_timer.start(RESTART_WAIT_MS);
-      log_line("le serveur redémarre pendant une partie relayée");
+      net_log_line("le serveur redémarre pendant une partie relayée");
       emit relay_held(true);
     }
     return;
@@ -457,7 +457,7 @@ void Net::_on_connection(bool online) {
 }
 
 void Net::_break(const QString& text) {
-  log_line(text);
+  net_log_line(text);
   _asked.clear();
   _answer_timer.stop();
   if (_restart_wait) emit relay_held(false);

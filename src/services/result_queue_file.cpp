@@ -14,7 +14,7 @@ using nlohmann::json;
 
 namespace {
 
-void log_line(const QString& text) {
+void queue_log_line(const QString& text) {
   std::printf("[Lobby] %s\n", text.toUtf8().constData());
   std::fflush(stdout);
 }
@@ -40,12 +40,12 @@ json ResultQueueFile::load(const QString& path) {
   const BoundedFile::Read r = BoundedFile::read(path, MAX_BYTES);
   if (r.status == BoundedFile::Status::missing) return out;
   if (r.status != BoundedFile::Status::ok) {
-    log_line(QStringLiteral("résultats en attente illisibles : %1").arg(path));
+    queue_log_line(QStringLiteral("résultats en attente illisibles : %1").arg(path));
     return out;
   }
   const json parsed = json::parse(r.bytes.constData(), r.bytes.constData() + r.bytes.size(), nullptr, false);
   if (!parsed.is_array()) {
-    log_line(QStringLiteral("résultats en attente illisibles : %1").arg(path));
+    queue_log_line(QStringLiteral("résultats en attente illisibles : %1").arg(path));
     return out;
   }
   for (const json& e : parsed)

@@ -26,7 +26,7 @@ using nlohmann::json;
 
 namespace {
 
-void log_line(const QString& text) {
+void settings_log_line(const QString& text) {
   std::printf("[Settings] %s\n", text.toUtf8().constData());
   std::fflush(stdout);
 }
@@ -181,7 +181,7 @@ void Settings::load_settings() {
     // start), never written over.
     _load_status = "unreadable";
     _save_blocked = true;
-    log_line(QString("pas un fichier ordinaire, réglages par défaut non enregistrés : %1")
+    settings_log_line(QString("pas un fichier ordinaire, réglages par défaut non enregistrés : %1")
                  .arg(SAVE_PATH));
     return;
   }
@@ -191,12 +191,12 @@ void Settings::load_settings() {
       // The player pointed the file somewhere; what is there is not
       // settings, so it is left as it is.
       _save_blocked = true;
-      log_line(QString("le lien %1 mène à un fichier qui n'est pas un fichier de réglages : "
+      settings_log_line(QString("le lien %1 mène à un fichier qui n'est pas un fichier de réglages : "
                        "réglages par défaut, non enregistrés")
                    .arg(SAVE_PATH));
       return;
     }
-    log_line(QString(status == ConfigFile::Status::too_large
+    settings_log_line(QString(status == ConfigFile::Status::too_large
                          ? "fichier trop grand (plus de %1 octets), réglages par défaut : %2"
                          : "fichier illisible, réglages par défaut : %2")
                  .arg(ConfigFile::MAX_FILE_BYTES)
@@ -267,7 +267,7 @@ void Settings::load_settings() {
     std::vector<std::string> names = cfg.skipped_names();
     names.insert(names.end(), r.names().begin(), r.names().end());
     names.insert(names.end(), bad_cosmetics.begin(), bad_cosmetics.end());
-    log_line(QString("%1 valeur(s) illisible(s) remplacée(s) par défaut dans %2 : %3")
+    settings_log_line(QString("%1 valeur(s) illisible(s) remplacée(s) par défaut dans %2 : %3")
                  .arg(names.size())
                  .arg(SAVE_PATH)
                  .arg(listed(names)));
@@ -304,7 +304,7 @@ void Settings::_keep_bad_copy(bool move) {
     if (old.status == BoundedFile::Status::missing) {
       bad = candidate;
     } else if (!move && old.status == BoundedFile::Status::ok && old.bytes == current) {
-      log_line(QString("copie du fichier d'origine déjà gardée dans %1").arg(candidate));
+      settings_log_line(QString("copie du fichier d'origine déjà gardée dans %1").arg(candidate));
       return;
     }
   }
@@ -316,9 +316,9 @@ void Settings::_keep_bad_copy(bool move) {
   bool kept = move ? QFile::rename(SAVE_PATH, bad) : QFile::copy(SAVE_PATH, bad);
   if (kept) {
     QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    log_line(QString("copie du fichier d'origine gardée dans %1").arg(bad));
+    settings_log_line(QString("copie du fichier d'origine gardée dans %1").arg(bad));
   } else {
-    log_line(QString("impossible de garder une copie dans %1").arg(bad));
+    settings_log_line(QString("impossible de garder une copie dans %1").arg(bad));
   }
 }
 
@@ -357,7 +357,7 @@ void Settings::save_settings() {
   cfg.set_value("online", "migrated_official", true);
   QDir().mkpath(_data_dir);
   // A failed write is not fatal: the values stay in memory for the run.
-  if (!cfg.save(SAVE_PATH)) log_line(QString("écriture impossible : %1").arg(SAVE_PATH));
+  if (!cfg.save(SAVE_PATH)) settings_log_line(QString("écriture impossible : %1").arg(SAVE_PATH));
 }
 
 // ---- operations --------------------------------------------------------------

@@ -81,7 +81,7 @@ QPointer<Audio>& audio_ref() {
   return audio;
 }
 
-QColor rgb(double r, double g, double b, double a = 1.0) { return QColor::fromRgbF(r, g, b, a); }
+QColor theme_rgb(double r, double g, double b, double a = 1.0) { return QColor::fromRgbF(r, g, b, a); }
 
 QString css(const QColor& c) {
   if (c.alpha() == 255) return c.name(QColor::HexRgb);
@@ -111,10 +111,10 @@ UITheme::UITheme(QObject* parent) : QObject(parent), _files(std::make_unique<QTe
     pal.setColor(QPalette::Text, LIGHT_TEXT);
     pal.setColor(QPalette::ButtonText, LIGHT_TEXT);
     pal.setColor(QPalette::ToolTipText, LIGHT_TEXT);
-    pal.setColor(QPalette::ToolTipBase, rgb(0.1, 0.07, 0.08));
-    pal.setColor(QPalette::Window, rgb(0.16, 0.14, 0.18));
-    pal.setColor(QPalette::Base, rgb(0.1, 0.08, 0.12));
-    pal.setColor(QPalette::Button, rgb(0.35, 0.22, 0.12));
+    pal.setColor(QPalette::ToolTipBase, theme_rgb(0.1, 0.07, 0.08));
+    pal.setColor(QPalette::Window, theme_rgb(0.16, 0.14, 0.18));
+    pal.setColor(QPalette::Base, theme_rgb(0.1, 0.08, 0.12));
+    pal.setColor(QPalette::Button, theme_rgb(0.35, 0.22, 0.12));
     pal.setColor(QPalette::Highlight, GOLD);
     pal.setColor(QPalette::HighlightedText, DARK);
     app->setPalette(pal);
@@ -214,7 +214,7 @@ BoxStyle UITheme::panel_style() {
   s.texture = QStringLiteral("assets/ui/panel.png");
   s.slice = 10;
   s.content = QMargins(14, 14, 14, 14);
-  s.bg = rgb(0.16, 0.14, 0.18);
+  s.bg = theme_rgb(0.16, 0.14, 0.18);
   return s;
 }
 
@@ -225,16 +225,16 @@ BoxStyle UITheme::button_style(ButtonState state) {
   switch (state) {
     case ButtonState::hover:
       s.texture = QStringLiteral("assets/ui/button_hover.png");
-      s.bg = rgb(0.5, 0.32, 0.16);
+      s.bg = theme_rgb(0.5, 0.32, 0.16);
       break;
     case ButtonState::pressed:
       s.texture = QStringLiteral("assets/ui/button_pressed.png");
-      s.bg = rgb(0.25, 0.15, 0.08);
+      s.bg = theme_rgb(0.25, 0.15, 0.08);
       break;
     case ButtonState::normal:
     case ButtonState::disabled:  // the normal box, painted dimmed
       s.texture = QStringLiteral("assets/ui/button.png");
-      s.bg = rgb(0.35, 0.22, 0.12);
+      s.bg = theme_rgb(0.35, 0.22, 0.12);
       break;
   }
   return s;
@@ -242,7 +242,7 @@ BoxStyle UITheme::button_style(ButtonState state) {
 
 BoxStyle UITheme::focus_style() { return flat_style(Qt::transparent, GOLD, 2); }
 
-BoxStyle UITheme::tooltip_style() { return flat_style(rgb(0.1, 0.07, 0.08, 0.95), GOLD, 2); }
+BoxStyle UITheme::tooltip_style() { return flat_style(theme_rgb(0.1, 0.07, 0.08, 0.95), GOLD, 2); }
 
 BoxStyle UITheme::fallback_of(const BoxStyle& style) {
   BoxStyle flat = flat_style(style.bg, GOLD, 2);
@@ -595,10 +595,10 @@ QString UITheme::style_sheet(const QString& files_dir) {
   s += QStringLiteral("QPushButton:pressed { %1 color: #ffe9a8; }\n")
            .arg(box(button_style(ButtonState::pressed)));
   s += QStringLiteral("QPushButton:disabled { %1 color: %2; }\n")
-           .arg(disabled_box, css(rgb(0.6, 0.55, 0.5)));
+           .arg(disabled_box, css(theme_rgb(0.6, 0.55, 0.5)));
   s += QStringLiteral("QLabel { color: %1; background: transparent; }\n").arg(css(LIGHT_TEXT));
   s += QStringLiteral("QTabWidget::pane { background-color: %1; border: 2px solid %2; }\n")
-           .arg(css(rgb(0.1, 0.08, 0.12, 0.85)), brown);
+           .arg(css(theme_rgb(0.1, 0.08, 0.12, 0.85)), brown);
   s += QStringLiteral("QTabBar::tab { background-color: #2b1d14; border: 2px solid %1; "
                       "color: %2; padding: 6px 12px; }\n")
            .arg(brown, css(LIGHT_TEXT));
@@ -636,7 +636,7 @@ QString UITheme::style_sheet(const QString& files_dir) {
            .arg(brown, css(GOLD));
   s += QStringLiteral("QMenu { background-color: %1; border: 2px solid %2; padding: 4px; }\n"
                       "QMenu::item:selected { color: %2; }\n")
-           .arg(css(rgb(0.12, 0.09, 0.1)), css(GOLD));
+           .arg(css(theme_rgb(0.12, 0.09, 0.1)), css(GOLD));
   s += QStringLiteral(
       "QScrollBar:vertical { background-color: #2b1d14; border: none; width: 12px; margin: 0; }\n"
       "QScrollBar::handle:vertical { background-color: #8a6a3a; border: none; min-height: 24px; }\n"

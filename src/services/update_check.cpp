@@ -16,10 +16,10 @@ void log_line(const std::string& text) {
   std::fflush(stdout);
 }
 
-QString tr_text(std::string_view french) { return QString::fromStdString(Loc::t(french)); }
+QString update_tr_text(std::string_view french) { return QString::fromStdString(Loc::t(french)); }
 
 UpdateCheck::Result failure(const char* state, std::string_view french) {
-  return {state, tr_text(french), nlohmann::json()};
+  return {state, update_tr_text(french), nlohmann::json()};
 }
 
 constexpr std::string_view CANNOT_SEND = Loc::key("Requête impossible.");

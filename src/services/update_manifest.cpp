@@ -25,7 +25,7 @@ using Json = nlohmann::json;
 // together with "version".
 constexpr const char* PLATFORM_FIELDS[] = {"file", "sha256", "size", "signature"};
 
-std::string text_field(const Json& j, const char* key) {
+std::string manifest_text_field(const Json& j, const char* key) {
   return JsonRead::text(j, key);
 }
 
@@ -176,7 +176,7 @@ std::string UpdateManifest::signed_text(const Json& m) {
   if (auto it = m.find("size"); it != m.end()) size = JsonNumber::exact_int64(*it).value_or(0);
   std::string out(SIGNED_PREFIX);
   for (const std::string& part :
-       {text_field(m, "version"), text_field(m, "file"), lower(text_field(m, "sha256")),
+       {manifest_text_field(m, "version"), manifest_text_field(m, "file"), lower(manifest_text_field(m, "sha256")),
         std::to_string(size)}) {
     out += '|';
     out += part;
@@ -243,7 +243,7 @@ std::string UpdateManifest::last_component(std::string_view path) {
 }
 
 std::string UpdateManifest::version_of(const Json& m) {
-  return m.is_object() ? text_field(m, "version") : std::string();
+  return m.is_object() ? manifest_text_field(m, "version") : std::string();
 }
 
 }  // namespace quorne

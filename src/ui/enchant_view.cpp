@@ -16,7 +16,7 @@ namespace quorne {
 namespace {
 
 const QRectF BODY(0, 0, 70, 88);
-constexpr double CORNER = 7.0;
+constexpr double ENCHANT_CORNER = 7.0;
 const QColor TARGET_RED(0xff, 0x3a, 0x3a);
 
 }  // namespace
@@ -92,7 +92,7 @@ QRectF EnchantView::boundingRect() const { return BODY.adjusted(-18, -18, 18, 18
 void EnchantView::_paint_body(QPainter* p) const {
   p->setPen(Qt::NoPen);
   p->setBrush(PANEL);
-  p->drawRoundedRect(BODY, CORNER, CORNER);
+  p->drawRoundedRect(BODY, ENCHANT_CORNER, ENCHANT_CORNER);
   const QRectF art = BODY.adjusted(5, 8, -5, -5);
   p->save();
   QPainterPath clip;
@@ -102,7 +102,7 @@ void EnchantView::_paint_body(QPainter* p) const {
   p->restore();
   p->setBrush(Qt::NoBrush);
   p->setPen(QPen(BORDER, 3));
-  p->drawRoundedRect(BODY.adjusted(1.5, 1.5, -1.5, -1.5), CORNER, CORNER);
+  p->drawRoundedRect(BODY.adjusted(1.5, 1.5, -1.5, -1.5), ENCHANT_CORNER, ENCHANT_CORNER);
   // The small diamond on the top edge.
   const QPointF c(BODY.center().x(), 1.5);
   const QPolygonF diamond{c + QPointF(0, -6), c + QPointF(6, 0), c + QPointF(0, 6), c + QPointF(-6, 0)};
@@ -116,7 +116,7 @@ void EnchantView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) 
   p->setOpacity(p->opacity() * _glow);
   QColor aura = BORDER;
   aura.setAlpha(170);
-  WidgetPaint::soft_frame(p, BODY.adjusted(-2, -2, 2, 2), CORNER + 2, aura, 3, 11);
+  WidgetPaint::soft_frame(p, BODY.adjusted(-2, -2, 2, 2), ENCHANT_CORNER + 2, aura, 3, 11);
   p->restore();
   const QString key = QStringLiteral("enchant:%1|%2").arg(_card_id).arg(_art.cacheKey());
   WidgetPaint::cached(p, BODY.adjusted(-8, -8, 8, 8), key, [this](QPainter* q) { _paint_body(q); });
@@ -125,7 +125,7 @@ void EnchantView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) 
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(Qt::NoBrush);
     p->setPen(QPen(TARGET_RED, 3));
-    p->drawRoundedRect(BODY.adjusted(-2.5, -2.5, 2.5, 2.5), CORNER + 2, CORNER + 2);
+    p->drawRoundedRect(BODY.adjusted(-2.5, -2.5, 2.5, 2.5), ENCHANT_CORNER + 2, ENCHANT_CORNER + 2);
     p->restore();
   }
 }

@@ -26,7 +26,7 @@ namespace quorne {
 
 namespace {
 
-const QPointF HEALTH_AT(154, 110);
+const QPointF HERO_HEALTH_AT(154, 110);
 constexpr double HEALTH_ICON = 40.0;
 const QRectF INFINITY_BOX(130, 97, 48, 26);
 const QPointF CRYSTAL_AT(18, 60);
@@ -35,15 +35,15 @@ constexpr double GLOW_RADIUS = 27.0;
 constexpr double GLOW_STEP = 0.25;  // the breathing glow's radius moves by this much
 const QRectF NAME_LINE(0, 128, 200, 16);
 const QRectF TITLE_LINE(0, 144, 200, 13);
-constexpr double GEM_SIDE = 14.0, GEM_GAP = 4.0, GEM_Y = 159.0;
+constexpr double HERO_GEM_SIDE = 14.0, GEM_GAP = 4.0, GEM_Y = 159.0;
 const QColor FRAME_DARK(0x14, 0x0e, 0x18);
-const QColor TARGET_RED(0xff, 0x3a, 0x3a);
+const QColor HERO_TARGET_RED(0xff, 0x3a, 0x3a);
 const QColor ENERGY_GLOW(80, 160, 255, 200);
 const QColor BUTTON_BG(0x2b, 0x1d, 0x14, 230);
 const QColor BUTTON_HOT(0x4a, 0x30, 0x18, 240);
 const QColor BUTTON_EDGE(0x8a, 0x6a, 0x3a);
 
-QRectF around(const QPointF& c, double side) {
+QRectF hero_around(const QPointF& c, double side) {
   return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
 }
 
@@ -84,7 +84,7 @@ HeroView::HeroView(QGraphicsItem* parent) : QGraphicsWidget(parent) {
     const double breath = std::round(raw * GLOW_RADIUS / GLOW_STEP) * GLOW_STEP / GLOW_RADIUS;
     if (breath == _breath) return;
     _breath = breath;
-    if (_energy > 0) update(QRectF(around(CRYSTAL_AT, 2 * GLOW_RADIUS * 1.3)));
+    if (_energy > 0) update(QRectF(hero_around(CRYSTAL_AT, 2 * GLOW_RADIUS * 1.3)));
   });
   _breathing->start();
 
@@ -272,7 +272,7 @@ void HeroView::_paint_portrait(QPainter* p) const {
   p->setPen(QPen(UITheme::GOLD, 4));
   p->drawRect(PORTRAIT.adjusted(2, 2, -2, -2));
   if (_frame_picture) {
-    WidgetPaint::picture(p, around(PORTRAIT.center(), RING_SIDE),
+    WidgetPaint::picture(p, hero_around(PORTRAIT.center(), RING_SIDE),
                          PictureCache::shared().texture(AssetTable::ui("hero_frame")));
   }
   WidgetPaint::text(p, NAME_LINE, _name, UITheme::font_bold(16), UITheme::GOLD, 3, UITheme::DARK,
@@ -291,8 +291,8 @@ void HeroView::_paint_crystal(QPainter* p) const {
   const QPixmap gem = crystal_greyed()
                           ? grey_gem()
                           : PictureCache::shared().texture(AssetTable::ui("gem_energy"));
-  WidgetPaint::picture(p, around(CRYSTAL_AT, CRYSTAL_SIDE), gem);
-  WidgetPaint::text(p, around(CRYSTAL_AT + QPointF(0.5, 0.5), CRYSTAL_SIDE), QString::number(_energy),
+  WidgetPaint::picture(p, hero_around(CRYSTAL_AT, CRYSTAL_SIDE), gem);
+  WidgetPaint::text(p, hero_around(CRYSTAL_AT + QPointF(0.5, 0.5), CRYSTAL_SIDE), QString::number(_energy),
                     UITheme::font_num(energy_font_size()),
                     crystal_greyed() ? QColor(0xb0, 0xb0, 0xb0) : QColor(Qt::white), 4,
                     UITheme::DARK, Qt::AlignCenter);
@@ -333,13 +333,13 @@ void HeroView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
 
 void HeroView::_paint_row(QPainter* p) const {
   const QPixmap gem_pic = PictureCache::shared().texture(AssetTable::ui("gem_energy"));
-  const double bar = MAX_ENERGY * GEM_SIDE + (MAX_ENERGY - 1) * GEM_GAP;
+  const double bar = MAX_ENERGY * HERO_GEM_SIDE + (MAX_ENERGY - 1) * GEM_GAP;
   double x = (SIZE.width() - bar) / 2.0;
-  for (int i = 0; i < MAX_ENERGY; ++i, x += GEM_SIDE + GEM_GAP) {
+  for (int i = 0; i < MAX_ENERGY; ++i, x += HERO_GEM_SIDE + GEM_GAP) {
     p->save();
     const Gem g = gem(i);
     p->setOpacity(p->opacity() * (g == Gem::bright ? 1.0 : g == Gem::dimmed ? 0.38 : 0.12));
-    WidgetPaint::picture(p, QRectF(x, GEM_Y, GEM_SIDE, GEM_SIDE), gem_pic);
+    WidgetPaint::picture(p, QRectF(x, GEM_Y, HERO_GEM_SIDE, HERO_GEM_SIDE), gem_pic);
     p->restore();
   }
 
@@ -362,10 +362,10 @@ void HeroView::_paint_top(QPainter* p) const {
     p->restore();
   } else {
     const QString key = QStringLiteral("hero-health:%1|%2").arg(_health).arg(_health_color.rgba());
-    WidgetPaint::cached(p, around(HEALTH_AT, HEALTH_ICON + 12), key, [this](QPainter* q) {
-      WidgetPaint::picture(q, around(HEALTH_AT, HEALTH_ICON),
+    WidgetPaint::cached(p, hero_around(HERO_HEALTH_AT, HEALTH_ICON + 12), key, [this](QPainter* q) {
+      WidgetPaint::picture(q, hero_around(HERO_HEALTH_AT, HEALTH_ICON),
                            PictureCache::shared().texture(AssetTable::ui("icon_health")));
-      WidgetPaint::text(q, around(HEALTH_AT + QPointF(0.5, 1), HEALTH_ICON), QString::number(_health),
+      WidgetPaint::text(q, hero_around(HERO_HEALTH_AT + QPointF(0.5, 1), HEALTH_ICON), QString::number(_health),
                         UITheme::font_num(16), _health_color, 4, UITheme::DARK, Qt::AlignCenter);
     });
   }
@@ -374,7 +374,7 @@ void HeroView::_paint_top(QPainter* p) const {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(TARGET_RED, 4));
+    p->setPen(QPen(HERO_TARGET_RED, 4));
     p->drawRoundedRect(PORTRAIT.adjusted(-6, -6, 6, 6), 6, 6);
     p->restore();
   }

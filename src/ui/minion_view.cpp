@@ -21,25 +21,25 @@ namespace quorne {
 
 namespace {
 
-const QRectF BODY(0, 0, 100, 124);
-constexpr double CORNER = 8.0;
-constexpr double ICON_SIDE = 32.0;
-const QPointF ATTACK_AT(13, 111);
-const QPointF HEALTH_AT(87, 111);
+const QRectF MINION_BODY(0, 0, 100, 124);
+constexpr double MINION_CORNER = 8.0;
+constexpr double MINION_ICON_SIDE = 32.0;
+const QPointF MINION_ATTACK_AT(13, 111);
+const QPointF MINION_HEALTH_AT(87, 111);
 const QPointF TAUNT_AT(50, 1);
 const QColor PANEL(0x1b, 0x14, 0x20);
-const QColor TARGET_RED(0xff, 0x3a, 0x3a);
+const QColor MINION_TARGET_RED(0xff, 0x3a, 0x3a);
 
 // The pulse brightens towards these channel factors.
 constexpr double PULSE_R = 1.4, PULSE_G = 1.3, PULSE_B = 1.1;
 
-QRectF around(const QPointF& c, double side) {
+QRectF minion_around(const QPointF& c, double side) {
   return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
 }
 
 // 40 points evenly spaced along the rectangle 5 px outside the widget.
 std::vector<QPointF> outline_points() {
-  const QRectF r = BODY.adjusted(-5, -5, 5, 5);
+  const QRectF r = MINION_BODY.adjusted(-5, -5, 5, 5);
   const double perimeter = 2 * (r.width() + r.height());
   std::vector<QPointF> points;
   constexpr int N = 40;
@@ -75,7 +75,7 @@ MinionView::MinionView(QGraphicsItem* parent) : QGraphicsWidget(parent) {
   setMinimumSize(SIZE);
   setMaximumSize(SIZE);
   resize(SIZE);
-  setTransformOriginPoint(BODY.center());
+  setTransformOriginPoint(MINION_BODY.center());
   setAcceptHoverEvents(true);
   setAcceptedMouseButtons(Qt::LeftButton);
 
@@ -136,7 +136,7 @@ void MinionView::add_hp(int delta) {
 
 bool MinionView::sleep_shown() const { return _sleep->isVisible(); }
 
-QRectF MinionView::taunt_icon_rect() { return around(TAUNT_AT, ICON_SIDE); }
+QRectF MinionView::taunt_icon_rect() { return minion_around(TAUNT_AT, MINION_ICON_SIDE); }
 
 bool MinionView::sparks_on() const { return _sparks->isVisible() && _sparks->emitting(); }
 
@@ -165,7 +165,7 @@ int MinionView::border_width(Border b) {
 }
 
 QRectF MinionView::shield_rect() {
-  return BODY.adjusted(-SHIELD_OUTSET, -SHIELD_OUTSET, SHIELD_OUTSET, SHIELD_OUTSET);
+  return MINION_BODY.adjusted(-SHIELD_OUTSET, -SHIELD_OUTSET, SHIELD_OUTSET, SHIELD_OUTSET);
 }
 
 void MinionView::_stop_shield_animation() {
@@ -264,7 +264,7 @@ void MinionView::set_targetable(bool on) {
   update();
 }
 
-QPointF MinionView::center() const { return WidgetPaint::screen_point(this, BODY.center()); }
+QPointF MinionView::center() const { return WidgetPaint::screen_point(this, MINION_BODY.center()); }
 
 void MinionView::set_shield_scale(double v) {
   _shield_scale = v;
@@ -304,11 +304,11 @@ void MinionView::_paint_base(QPainter* p) const {
   const int w = border_width(b);
   p->setPen(Qt::NoPen);
   p->setBrush(PANEL);
-  p->drawRoundedRect(BODY, CORNER, CORNER);
-  const QRectF art = BODY.adjusted(3, 3, -3, -3);
+  p->drawRoundedRect(MINION_BODY, MINION_CORNER, MINION_CORNER);
+  const QRectF art = MINION_BODY.adjusted(3, 3, -3, -3);
   p->save();
   QPainterPath clip;
-  clip.addRoundedRect(art, CORNER - 2, CORNER - 2);
+  clip.addRoundedRect(art, MINION_CORNER - 2, MINION_CORNER - 2);
   p->setClipPath(clip);
   WidgetPaint::cover(p, art, _art);
   // A shade under the numbers, so they read on any art.
@@ -319,31 +319,31 @@ void MinionView::_paint_base(QPainter* p) const {
   p->restore();
   p->setBrush(Qt::NoBrush);
   p->setPen(QPen(border_color(b), w));
-  p->drawRoundedRect(BODY.adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0), CORNER, CORNER);
+  p->drawRoundedRect(MINION_BODY.adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0), MINION_CORNER, MINION_CORNER);
 }
 
 void MinionView::_paint_top(QPainter* p) const {
   PictureCache& pics = PictureCache::shared();
   if (_taunt)
-    WidgetPaint::picture(p, around(TAUNT_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_shield")));
-  WidgetPaint::picture(p, around(ATTACK_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_attack")));
-  WidgetPaint::picture(p, around(HEALTH_AT, ICON_SIDE), pics.texture(AssetTable::ui("icon_health")));
+    WidgetPaint::picture(p, minion_around(TAUNT_AT, MINION_ICON_SIDE), pics.texture(AssetTable::ui("icon_shield")));
+  WidgetPaint::picture(p, minion_around(MINION_ATTACK_AT, MINION_ICON_SIDE), pics.texture(AssetTable::ui("icon_attack")));
+  WidgetPaint::picture(p, minion_around(MINION_HEALTH_AT, MINION_ICON_SIDE), pics.texture(AssetTable::ui("icon_health")));
   const QFont num = UITheme::font_num(14);
-  WidgetPaint::text(p, around(ATTACK_AT + QPointF(0.5, 1), ICON_SIDE), QString::number(_attack), num,
+  WidgetPaint::text(p, minion_around(MINION_ATTACK_AT + QPointF(0.5, 1), MINION_ICON_SIDE), QString::number(_attack), num,
                     _attack_color, 4, UITheme::DARK, Qt::AlignCenter);
-  WidgetPaint::text(p, around(HEALTH_AT + QPointF(0.5, 1), ICON_SIDE), QString::number(_health), num,
+  WidgetPaint::text(p, minion_around(MINION_HEALTH_AT + QPointF(0.5, 1), MINION_ICON_SIDE), QString::number(_health), num,
                     _health_color, 4, UITheme::DARK, Qt::AlignCenter);
 }
 
 void MinionView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   const QString key = QStringLiteral("minion:%1|%2|%3").arg(_card_id).arg(int(border())).arg(_art.cacheKey());
-  WidgetPaint::cached(p, BODY, key, [this](QPainter* q) { _paint_base(q); });
+  WidgetPaint::cached(p, MINION_BODY, key, [this](QPainter* q) { _paint_base(q); });
 
   if (_overlay && _shield_opacity > 0.0) {
     p->save();
-    p->translate(BODY.center());
+    p->translate(MINION_BODY.center());
     p->scale(_shield_scale, _shield_scale);
-    p->translate(-BODY.center());
+    p->translate(-MINION_BODY.center());
     p->setOpacity(p->opacity() * _shield_opacity);
     WidgetPaint::shield_glow(p, shield_rect(), SHIELD_MARGIN, _shield_intensity);
     p->restore();
@@ -357,17 +357,17 @@ void MinionView::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
                           .arg(_health)
                           .arg(_attack_color.rgba())
                           .arg(_health_color.rgba());
-  WidgetPaint::cached(p, BODY.adjusted(-4, -18, 4, 4), top, [this](QPainter* q) { _paint_top(q); });
+  WidgetPaint::cached(p, MINION_BODY.adjusted(-4, -18, 4, 4), top, [this](QPainter* q) { _paint_top(q); });
 
   if (_targetable) {
     // 4 px outside, a 3 px red frame over a faint red fill.
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    QColor fill = TARGET_RED;
+    QColor fill = MINION_TARGET_RED;
     fill.setAlpha(40);
     p->setBrush(fill);
-    p->setPen(QPen(TARGET_RED, 3));
-    p->drawRoundedRect(BODY.adjusted(-2.5, -2.5, 2.5, 2.5), CORNER + 2, CORNER + 2);
+    p->setPen(QPen(MINION_TARGET_RED, 3));
+    p->drawRoundedRect(MINION_BODY.adjusted(-2.5, -2.5, 2.5, 2.5), MINION_CORNER + 2, MINION_CORNER + 2);
     p->restore();
   }
 }

@@ -16,19 +16,19 @@
 namespace quorne {
 
 namespace {
-QString loc(const char* french) { return QtText::from(Loc::t(french)); }
+QString options_loc(const char* french) { return QtText::from(Loc::t(french)); }
 constexpr double BUTTON_GAP = 16.0;
 }  // namespace
 
 OptionsOverlay::OptionsOverlay(QGraphicsItem* parent) : QGraphicsObject(parent) {
   setAcceptedMouseButtons(Qt::AllButtons);
   setAcceptHoverEvents(true);  // nothing under the dimming reacts
-  _title = UITheme::title_label(loc("OPTIONS"), 40);
+  _title = UITheme::title_label(options_loc("OPTIONS"), 40);
   _title->setParentItem(this);
 
-  _resume = UITheme::button(loc("Fermer"), 220);
-  _concede = UITheme::button(loc("Abandonner"), 220);
-  _menu = UITheme::button(loc("Menu principal"), 220);
+  _resume = UITheme::button(options_loc("Fermer"), 220);
+  _concede = UITheme::button(options_loc("Abandonner"), 220);
+  _menu = UITheme::button(options_loc("Menu principal"), 220);
   for (ThemeButton* b : {_resume, _concede, _menu}) b->setParentItem(this);
   connect(_resume, &ThemeButton::clicked, this, &OptionsOverlay::resume_pressed);
   connect(_concede, &ThemeButton::clicked, this, &OptionsOverlay::concede_pressed);
@@ -45,10 +45,10 @@ OptionsOverlay::OptionsOverlay(QGraphicsItem* parent) : QGraphicsObject(parent) 
 }
 
 void OptionsOverlay::set_header(bool in_match, bool can_concede, bool show_menu) {
-  _title->set_text(in_match ? loc("PAUSE") : loc("OPTIONS"));
+  _title->set_text(in_match ? options_loc("PAUSE") : options_loc("OPTIONS"));
   _title->resize(_title->preferredSize());
   _title->setPos(PANEL.center().x() - _title->size().width() / 2, PANEL.top() + 14);
-  _resume->set_text(in_match ? loc("Reprendre") : loc("Fermer"));
+  _resume->set_text(in_match ? options_loc("Reprendre") : options_loc("Fermer"));
   _concede->setVisible(can_concede);
   _menu->setVisible(show_menu);
   _place_buttons();

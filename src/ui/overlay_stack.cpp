@@ -9,9 +9,9 @@ namespace quorne {
 namespace {
 
 // An empty container that only groups the items of one layer.
-class LayerItem : public QGraphicsObject {
+class OverlayLayerItem : public QGraphicsObject {
  public:
-  explicit LayerItem(QGraphicsItem* parent) : QGraphicsObject(parent) {
+  explicit OverlayLayerItem(QGraphicsItem* parent) : QGraphicsObject(parent) {
     setFlag(ItemHasNoContents);
   }
   QRectF boundingRect() const override { return {}; }
@@ -27,7 +27,7 @@ OverlayStack::~OverlayStack() = default;  // the layers belong to the canvas
 QGraphicsObject* OverlayStack::layer(int z) {
   auto it = _layers.find(z);
   if (it != _layers.end()) return it->second;
-  auto* item = new LayerItem(_canvas);
+  auto* item = new OverlayLayerItem(_canvas);
   item->setZValue(z);
   _layers[z] = item;
   return item;

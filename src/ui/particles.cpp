@@ -9,7 +9,7 @@ namespace quorne {
 
 namespace {
 
-constexpr int FRAME_MS = 16;
+constexpr int PARTICLES_FRAME_MS = 16;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ ParticleEmitter::Config Particles::_simulation(const Config& c) {
 Particles::Particles(const Config& config, QGraphicsItem* parent)
     : QGraphicsObject(parent), _config(config), _sim(_simulation(config)) {
   setAcceptedMouseButtons(Qt::NoButton);
-  _timer.setInterval(FRAME_MS);
+  _timer.setInterval(PARTICLES_FRAME_MS);
   connect(&_timer, &QTimer::timeout, this, &Particles::_tick);
 }
 

@@ -12,7 +12,7 @@ namespace quorne {
 
 namespace {
 
-QString tr_text(const nlohmann::json& j) {
+QString notes_tr_text(const nlohmann::json& j) {
   return j.is_string() ? QString::fromStdString(Loc::t(JsonRead::as_text(j))) : QString();
 }
 
@@ -57,10 +57,10 @@ QString PatchNotesPanel::entry_bbcode(const nlohmann::json& entry) {
     if (!section.is_array() || section.empty() || !section[0].is_string()) continue;
     const QString name = QString::fromStdString(JsonRead::as_text(section[0]));
     if (!out.isEmpty()) out += "\n";
-    out += "[b][color=" + section_color(name) + "]" + tr_text(section[0]) + "[/color][/b]\n";
+    out += "[b][color=" + section_color(name) + "]" + notes_tr_text(section[0]) + "[/color][/b]\n";
     if (section.size() < 2 || !section[1].is_array()) continue;
     for (const auto& line : section[1])
-      if (line.is_string()) out += QString::fromUtf8("• ") + tr_text(line) + "\n";
+      if (line.is_string()) out += QString::fromUtf8("• ") + notes_tr_text(line) + "\n";
   }
   return out;
 }
@@ -78,7 +78,7 @@ QString PatchNotesPanel::all_bbcode(const nlohmann::json& entries, const QString
     out += QString::fromStdString(Loc::tf(
         "[font_size=24][b][color=#f2c14e]Version %s[/color][/b][/font_size]  [color=#c9b79a]%s — %s%s[/color]",
         {version.toStdString(), format_date(field(entry, "date")).toStdString(),
-         tr_text(JsonRead::member(entry, "title")).toStdString(), mine}));
+         notes_tr_text(JsonRead::member(entry, "title")).toStdString(), mine}));
     out += "\n" + entry_bbcode(entry) + "\n";
   }
   return out;

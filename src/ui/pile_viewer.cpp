@@ -29,7 +29,7 @@ namespace {
 
 constexpr double CARD_W = 160.0 * PileViewer::CARD_SCALE;
 constexpr double CARD_H = 224.0 * PileViewer::CARD_SCALE;
-constexpr double GRID_W = PileViewer::COLUMNS * CARD_W + (PileViewer::COLUMNS - 1) * PileViewer::COLUMN_GAP;
+constexpr double PILE_GRID_W = PileViewer::COLUMNS * CARD_W + (PileViewer::COLUMNS - 1) * PileViewer::COLUMN_GAP;
 constexpr double WHEEL_STEP = 60.0;  // pixels per notch
 
 }  // namespace
@@ -51,7 +51,7 @@ PileViewer::PileViewer(QGraphicsItem* parent) : QGraphicsObject(parent) {
   _content->setPen(Qt::NoPen);
   _content->setBrush(Qt::NoBrush);
   _content->setAcceptedMouseButtons(Qt::NoButton);
-  _content->setPos(VIEW.left() + (VIEW.width() - 14 - GRID_W) / 2, VIEW.top() + PAD);
+  _content->setPos(VIEW.left() + (VIEW.width() - 14 - PILE_GRID_W) / 2, VIEW.top() + PAD);
 
   _close = UITheme::button(QtText::from(Loc::t("Fermer")), 200);
   _close->setParentItem(this);

@@ -19,7 +19,7 @@ namespace quorne {
 
 namespace {
 
-double uniform(double lo, double hi) {
+double reward_uniform(double lo, double hi) {
   return lo + QRandomGenerator::global()->generateDouble() * (hi - lo);
 }
 
@@ -55,7 +55,7 @@ void RewardFx::coins(int amount, const QPointF& from, const QPointF& to) {
 }
 
 void RewardFx::_fly_coin(int index, const QPointF& from, const QPointF& to) {
-  const double r = uniform(9.0, 14.0);
+  const double r = reward_uniform(9.0, 14.0);
   auto* coin = new GoldCoin(r, this);
   const QPointF half(r + 1, r + 1);
   coin->setTransformOriginPoint(half);
@@ -63,15 +63,15 @@ void RewardFx::_fly_coin(int index, const QPointF& from, const QPointF& to) {
   coin->setScale(0.2);
   ++_coins_flying;
 
-  const double angle = uniform(0.0, 2.0 * M_PI);
-  const double length = uniform(50.0, 140.0);
+  const double angle = reward_uniform(0.0, 2.0 * M_PI);
+  const double length = reward_uniform(50.0, 140.0);
   const QPointF burst = from + QPointF(std::cos(angle), std::sin(angle)) * length;
 
   auto* seq = new QSequentialAnimationGroup(coin);
   auto* out = new QParallelAnimationGroup();
   out->addAnimation(anim(coin, "pos", burst - half, 350, QEasingCurve::OutCubic));
-  out->addAnimation(anim(coin, "scale", uniform(0.9, 1.3), 350, QEasingCurve::OutBack));
-  out->addAnimation(anim(coin, "rotation", qRadiansToDegrees(uniform(-1.5, 1.5)), 350));
+  out->addAnimation(anim(coin, "scale", reward_uniform(0.9, 1.3), 350, QEasingCurve::OutBack));
+  out->addAnimation(anim(coin, "rotation", qRadiansToDegrees(reward_uniform(-1.5, 1.5)), 350));
   seq->addAnimation(out);
   seq->addPause(80 + 25 * index);
   auto* in = new QParallelAnimationGroup();

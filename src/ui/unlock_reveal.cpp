@@ -26,7 +26,7 @@ constexpr int RAY_COUNT = 18;
 constexpr double RAY_WIDTH = 0.18;
 constexpr double RAY_LENGTH = 760.0;
 
-QPropertyAnimation* anim(QObject* target, const char* property, const QVariant& to, int ms,
+QPropertyAnimation* reveal_anim(QObject* target, const char* property, const QVariant& to, int ms,
                          QEasingCurve::Type easing = QEasingCurve::Linear) {
   auto* a = new QPropertyAnimation(target, property);
   a->setEndValue(to);
@@ -153,8 +153,8 @@ void UnlockReveal::_start() {
   _frame.start();
   UITheme::play_sound("fanfare", 0.0, -1.0);
 
-  auto* veil = anim(this, "veil", 0.88, 350);
-  auto* rays = anim(this, "ray_scale", 1.0, 600, QEasingCurve::OutBack);
+  auto* veil = reveal_anim(this, "veil", 0.88, 350);
+  auto* rays = reveal_anim(this, "ray_scale", 1.0, 600, QEasingCurve::OutBack);
   veil->start(QAbstractAnimation::DeleteWhenStopped);
   rays->start(QAbstractAnimation::DeleteWhenStopped);
 
@@ -172,19 +172,19 @@ void UnlockReveal::_start() {
           });
   grow->addAnimation(flash_and_burst);
   auto* pop = new QSequentialAnimationGroup();
-  pop->addAnimation(anim(_picture, "scale", 1.25 * _k, 280, QEasingCurve::OutBack));
-  pop->addAnimation(anim(_picture, "scale", _k, 180));
+  pop->addAnimation(reveal_anim(_picture, "scale", 1.25 * _k, 280, QEasingCurve::OutBack));
+  pop->addAnimation(reveal_anim(_picture, "scale", _k, 180));
   grow->addAnimation(pop);
   seq->addAnimation(grow);
   // The flash lasts 0.5 s, the picture 0.46 s: the texts follow the picture.
   auto* texts = new QParallelAnimationGroup();
-  texts->addAnimation(anim(_heading, "scale", 1.0, 400, QEasingCurve::OutElastic));
-  texts->addAnimation(anim(_heading, "opacity", 1.0, 200));
-  texts->addAnimation(anim(_kind_label, "opacity", 1.0, 300));
-  texts->addAnimation(anim(_name, "opacity", 1.0, 400));
-  texts->addAnimation(anim(_reason, "opacity", 1.0, 500));
+  texts->addAnimation(reveal_anim(_heading, "scale", 1.0, 400, QEasingCurve::OutElastic));
+  texts->addAnimation(reveal_anim(_heading, "opacity", 1.0, 200));
+  texts->addAnimation(reveal_anim(_kind_label, "opacity", 1.0, 300));
+  texts->addAnimation(reveal_anim(_name, "opacity", 1.0, 400));
+  texts->addAnimation(reveal_anim(_reason, "opacity", 1.0, 500));
   seq->addAnimation(texts);
-  seq->addAnimation(anim(_hint, "opacity", 1.0, 300));
+  seq->addAnimation(reveal_anim(_hint, "opacity", 1.0, 300));
   connect(seq, &QSequentialAnimationGroup::finished, this, [this] {
     // The picture floats 8 units up and down, 1.1 s each way, without end.
     const QPointF at = _picture->pos();
@@ -263,7 +263,7 @@ void UnlockReveal::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 
 void UnlockReveal::_close() {
   _closing = true;
-  auto* fade = anim(this, "opacity", 0.0, 300);
+  auto* fade = reveal_anim(this, "opacity", 0.0, 300);
   connect(fade, &QPropertyAnimation::finished, this, [this] {
     emit closed();
     deleteLater();

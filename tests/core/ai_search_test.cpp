@@ -18,8 +18,8 @@ namespace {
 
 using testing::Table;
 
-constexpr int ME = 0;
-constexpr int OPP = 1;
+constexpr int SEARCH_ME = 0;
+constexpr int SEARCH_OPP = 1;
 
 std::vector<CardIndex> sorted(std::vector<CardIndex> v) {
   std::sort(v.begin(), v.end());
@@ -29,27 +29,27 @@ std::vector<CardIndex> sorted(std::vector<CardIndex> v) {
 // A mid-game table: both sides with minions and cards, player 0 to act.
 Table busy_table() {
   Table t(11);
-  for (auto k : {"eclair", "tir_precis", "benediction", "ogre", "blizzard", "potion"}) t.give(ME, k);
-  for (auto k : {"chevalier", "loup", "gardien"}) t.put(ME, k);
-  for (auto k : {"templier", "archer", "necromancien"}) t.put(OPP, k);
-  for (auto k : {"ecuyer", "eclair", "troll", "boule_feu"}) t.give(OPP, k);
-  t.enchant(OPP, "tour_mage");
-  t.gs.players[ME].energy = 6;
-  t.gs.players[ME].hero.health = 17;
-  t.gs.players[OPP].hero.health = 14;
+  for (auto k : {"eclair", "tir_precis", "benediction", "ogre", "blizzard", "potion"}) t.give(SEARCH_ME, k);
+  for (auto k : {"chevalier", "loup", "gardien"}) t.put(SEARCH_ME, k);
+  for (auto k : {"templier", "archer", "necromancien"}) t.put(SEARCH_OPP, k);
+  for (auto k : {"ecuyer", "eclair", "troll", "boule_feu"}) t.give(SEARCH_OPP, k);
+  t.enchant(SEARCH_OPP, "tour_mage");
+  t.gs.players[SEARCH_ME].energy = 6;
+  t.gs.players[SEARCH_ME].hero.health = 17;
+  t.gs.players[SEARCH_OPP].hero.health = 14;
   return t;
 }
 
 TEST(AISearch, CandidatesEndFirstThenPlaysByTargetThenAttacks) {
   Table t;
-  int shot = t.give(ME, "eclair");
-  int ecuyer = t.give(ME, "ecuyer");
-  t.give(ME, "golem");  // too expensive
-  t.gs.players[ME].energy = 3;
-  int m = t.put(ME, "ogre");
-  int opp = t.put(OPP, "archer");
+  int shot = t.give(SEARCH_ME, "eclair");
+  int ecuyer = t.give(SEARCH_ME, "ecuyer");
+  t.give(SEARCH_ME, "golem");  // too expensive
+  t.gs.players[SEARCH_ME].energy = 3;
+  int m = t.put(SEARCH_ME, "ogre");
+  int opp = t.put(SEARCH_OPP, "archer");
   std::vector<Action> got;
-  for (const Action& a : AISearch::candidates(t.gs, ME)) got.push_back(a);
+  for (const Action& a : AISearch::candidates(t.gs, SEARCH_ME)) got.push_back(a);
   std::vector<Action> want = {
       Action::end(),
       Action::play(shot, HERO_UIDS[0]),
@@ -57,7 +57,7 @@ TEST(AISearch, CandidatesEndFirstThenPlaysByTargetThenAttacks) {
       Action::play(shot, HERO_UIDS[1]),
       Action::play(shot, opp),
       Action::play(ecuyer, -1),
-      Action::attack_with(m, HERO_UIDS[OPP]),
+      Action::attack_with(m, HERO_UIDS[SEARCH_OPP]),
       Action::attack_with(m, opp),
   };
   EXPECT_EQ(got, want);
@@ -66,35 +66,35 @@ TEST(AISearch, CandidatesEndFirstThenPlaysByTargetThenAttacks) {
 TEST(AISearch, FairCloneRedrawsOnlyWhatTheComputerCannotSee) {
   Table t = busy_table();
   const GameState& gs = t.gs;
-  const Player& own = gs.me(ME);
-  const Player& opp = gs.opponent(ME);
+  const Player& own = gs.me(SEARCH_ME);
+  const Player& opp = gs.opponent(SEARCH_ME);
   std::vector<CardIndex> hidden(opp.deck.begin(), opp.deck.end());
   for (const HandCard& hc : opp.hand) hidden.push_back(hc.card);
 
-  GameState g = AISearch::fair_clone(gs, ME, 1234);
+  GameState g = AISearch::fair_clone(gs, SEARCH_ME, 1234);
   EXPECT_FALSE(g.record_events);
   EXPECT_TRUE(g.events.empty());
-  EXPECT_EQ(g.me(ME).hand, own.hand);
-  EXPECT_EQ(g.me(ME).board, own.board);
-  EXPECT_EQ(g.opponent(ME).board, opp.board);
-  EXPECT_EQ(g.opponent(ME).enchants, opp.enchants);
-  EXPECT_EQ(g.me(ME).hero, own.hero);
-  ASSERT_EQ(g.opponent(ME).hand.size(), opp.hand.size());
-  std::vector<CardIndex> redrawn(g.opponent(ME).deck.begin(), g.opponent(ME).deck.end());
+  EXPECT_EQ(g.me(SEARCH_ME).hand, own.hand);
+  EXPECT_EQ(g.me(SEARCH_ME).board, own.board);
+  EXPECT_EQ(g.opponent(SEARCH_ME).board, opp.board);
+  EXPECT_EQ(g.opponent(SEARCH_ME).enchants, opp.enchants);
+  EXPECT_EQ(g.me(SEARCH_ME).hero, own.hero);
+  ASSERT_EQ(g.opponent(SEARCH_ME).hand.size(), opp.hand.size());
+  std::vector<CardIndex> redrawn(g.opponent(SEARCH_ME).deck.begin(), g.opponent(SEARCH_ME).deck.end());
   for (size_t i = 0; i < opp.hand.size(); ++i) {
-    EXPECT_EQ(g.opponent(ME).hand[i].uid, opp.hand[i].uid);
-    redrawn.push_back(g.opponent(ME).hand[i].card);
+    EXPECT_EQ(g.opponent(SEARCH_ME).hand[i].uid, opp.hand[i].uid);
+    redrawn.push_back(g.opponent(SEARCH_ME).hand[i].card);
   }
   EXPECT_EQ(sorted(redrawn), sorted(hidden));
-  EXPECT_EQ(sorted(g.me(ME).deck.to_vector()), sorted(own.deck.to_vector()));
-  EXPECT_NE(g.me(ME).deck, own.deck);
-  EXPECT_NE(g.opponent(ME).deck, opp.deck);
+  EXPECT_EQ(sorted(g.me(SEARCH_ME).deck.to_vector()), sorted(own.deck.to_vector()));
+  EXPECT_NE(g.me(SEARCH_ME).deck, own.deck);
+  EXPECT_NE(g.opponent(SEARCH_ME).deck, opp.deck);
 
   // The same seed gives the same world; another seed another one.
-  GameState again = AISearch::fair_clone(gs, ME, 1234);
+  GameState again = AISearch::fair_clone(gs, SEARCH_ME, 1234);
   EXPECT_EQ(again.players, g.players);
   EXPECT_EQ(again.generator(), g.generator());
-  GameState other = AISearch::fair_clone(gs, ME, 1235);
+  GameState other = AISearch::fair_clone(gs, SEARCH_ME, 1235);
   EXPECT_NE(other.players, g.players);
 }
 
@@ -127,15 +127,15 @@ TEST(AISearch, PositionScore) {
   };
   for (const Case& c : cases) {
     Table t;
-    for (auto& k : c.own_board) t.put(ME, k);
-    for (auto& k : c.opp_board) t.put(OPP, k);
-    for (auto& k : c.own_enchants) t.enchant(ME, k);
-    for (auto& k : c.opp_enchants) t.enchant(OPP, k);
-    for (int i = 0; i < c.own_hand; ++i) t.give(ME, "ecuyer");
-    for (int i = 0; i < c.opp_hand; ++i) t.give(OPP, "ecuyer");
-    t.gs.players[ME].hero.health = c.own_health;
-    t.gs.players[OPP].hero.health = c.opp_health;
-    EXPECT_NEAR(AISearch::evaluate(t.gs, ME), c.want, 1e-9) << c.name;
+    for (auto& k : c.own_board) t.put(SEARCH_ME, k);
+    for (auto& k : c.opp_board) t.put(SEARCH_OPP, k);
+    for (auto& k : c.own_enchants) t.enchant(SEARCH_ME, k);
+    for (auto& k : c.opp_enchants) t.enchant(SEARCH_OPP, k);
+    for (int i = 0; i < c.own_hand; ++i) t.give(SEARCH_ME, "ecuyer");
+    for (int i = 0; i < c.opp_hand; ++i) t.give(SEARCH_OPP, "ecuyer");
+    t.gs.players[SEARCH_ME].hero.health = c.own_health;
+    t.gs.players[SEARCH_OPP].hero.health = c.opp_health;
+    EXPECT_NEAR(AISearch::evaluate(t.gs, SEARCH_ME), c.want, 1e-9) << c.name;
   }
 }
 
@@ -144,10 +144,10 @@ TEST(AISearch, PositionScoreOfAFinishedMatch) {
     int winner;
     double want;
   };
-  for (Case c : {Case{ME, 100000}, Case{OPP, -100000}, Case{2, -50000}}) {
+  for (Case c : {Case{SEARCH_ME, 100000}, Case{SEARCH_OPP, -100000}, Case{2, -50000}}) {
     Table t;
     t.gs.winner = c.winner;
-    EXPECT_EQ(AISearch::evaluate(t.gs, ME), c.want) << c.winner;
+    EXPECT_EQ(AISearch::evaluate(t.gs, SEARCH_ME), c.want) << c.winner;
   }
 }
 
@@ -172,15 +172,15 @@ TEST(AISearch, PickKeepsTheEarliestUnlessBeatenByMoreThanTheMargin) {
 
 TEST(AISearch, WithNothingToDoItEndsAfterThreeDraws) {
   Table t;
-  t.give(OPP, "ogre");
+  t.give(SEARCH_OPP, "ogre");
   for (int level = AI_SEARCH_LEVEL; level < AI_LEVEL_COUNT; ++level) {
-    AIPlayer ai(ME, level, 8);
+    AIPlayer ai(SEARCH_ME, level, 8);
     Pcg32 twin(8);
     EXPECT_EQ(ai.next_action(t.gs), Action::end()) << level;
     for (int i = 0; i < 3; ++i) twin.next();
     EXPECT_EQ(ai.generator(), twin) << "the search draws exactly its three seeds";
   }
-  EXPECT_EQ(AISearch::candidates(t.gs, ME).size(), 1u);
+  EXPECT_EQ(AISearch::candidates(t.gs, SEARCH_ME).size(), 1u);
 }
 
 TEST(AISearch, TheFirstWinningCandidateIsTheAnswer) {
@@ -190,16 +190,16 @@ TEST(AISearch, TheFirstWinningCandidateIsTheAnswer) {
   // playing the minion already wins, through the playout that follows it.
   for (bool minion_first : {false, true}) {
     Table t;
-    t.gs.players[OPP].hero.health = 2;
-    t.put(OPP, "gardien");
-    int ecuyer = minion_first ? t.give(ME, "ecuyer") : -1;
-    int shot = t.give(ME, "eclair");
+    t.gs.players[SEARCH_OPP].hero.health = 2;
+    t.put(SEARCH_OPP, "gardien");
+    int ecuyer = minion_first ? t.give(SEARCH_ME, "ecuyer") : -1;
+    int shot = t.give(SEARCH_ME, "eclair");
     const uint64_t seeds[] = {1, 2, 3};
-    EXPECT_EQ(AISearch::score_candidate(t.gs, ME, Action::play(shot, HERO_UIDS[OPP]), seeds, 3),
+    EXPECT_EQ(AISearch::score_candidate(t.gs, SEARCH_ME, Action::play(shot, HERO_UIDS[SEARCH_OPP]), seeds, 3),
               AISearch::WIN_SCORE);
-    EXPECT_LT(AISearch::score_candidate(t.gs, ME, Action::end(), seeds, 3), AISearch::WIN_SCORE);
-    AIPlayer ai(ME, 2, 77);
-    Action want = minion_first ? Action::play(ecuyer, -1) : Action::play(shot, HERO_UIDS[OPP]);
+    EXPECT_LT(AISearch::score_candidate(t.gs, SEARCH_ME, Action::end(), seeds, 3), AISearch::WIN_SCORE);
+    AIPlayer ai(SEARCH_ME, 2, 77);
+    Action want = minion_first ? Action::play(ecuyer, -1) : Action::play(shot, HERO_UIDS[SEARCH_OPP]);
     EXPECT_EQ(ai.next_action(t.gs), want) << (minion_first ? "minion first" : "shot only");
   }
 }
@@ -207,18 +207,18 @@ TEST(AISearch, TheFirstWinningCandidateIsTheAnswer) {
 TEST(AISearch, ARefusedCandidateScoresMinusInfinity) {
   Table t;
   const uint64_t seeds[] = {4, 5, 6};
-  EXPECT_EQ(AISearch::score_candidate(t.gs, ME, Action::play(424242, -1), seeds, 3),
+  EXPECT_EQ(AISearch::score_candidate(t.gs, SEARCH_ME, Action::play(424242, -1), seeds, 3),
             -std::numeric_limits<double>::infinity());
-  EXPECT_FALSE(AISearch::apply(t.gs, Action::end_turn(), ME)) << "the search applies no end_turn";
+  EXPECT_FALSE(AISearch::apply(t.gs, Action::end_turn(), SEARCH_ME)) << "the search applies no end_turn";
 }
 
 TEST(AISearch, OpponentTurnEndsTheComputersTurnAndComesBack) {
   Table t = busy_table();
-  GameState g = AISearch::fair_clone(t.gs, ME, 9);
+  GameState g = AISearch::fair_clone(t.gs, SEARCH_ME, 9);
   const int turn = g.turn_number;
-  AISearch::opponent_turn(g, ME, 11);
+  AISearch::opponent_turn(g, SEARCH_ME, 11);
   if (!g.is_over()) {
-    EXPECT_EQ(g.current, ME);
+    EXPECT_EQ(g.current, SEARCH_ME);
     EXPECT_EQ(g.turn_number, turn + 2);
   }
   // Nothing happens while a choice is pending.
@@ -234,11 +234,11 @@ TEST(AISearch, ThreadCountDoesNotChangeTheAnswer) {
   Table t = busy_table();
   int moves = 0;
   for (int64_t seed = 0; seed < 6; ++seed) {
-    AIPlayer one(ME, 4, seed);
+    AIPlayer one(SEARCH_ME, 4, seed);
     const Action want = one.next_action(t.gs);
     moves += want.type != ActionType::End;
     for (int threads : {2, 3, 8}) {
-      AIPlayer many(ME, 4, seed);
+      AIPlayer many(SEARCH_ME, 4, seed);
       many.threads = threads;
       EXPECT_EQ(many.next_action(t.gs), want) << "seed " << seed << ", " << threads << " threads";
       EXPECT_EQ(many.generator(), one.generator());
@@ -295,12 +295,12 @@ TEST(AIPlayerReproducibility, SearchLevelsDecideAlike) {
 
 TEST(AIPlayerReproducibility, AnotherSeedChangesLevelZero) {
   Table t;
-  t.give(ME, "eclair");
-  t.give(ME, "ecuyer");
-  t.put(ME, "ogre");
-  t.put(OPP, "troll");
+  t.give(SEARCH_ME, "eclair");
+  t.give(SEARCH_ME, "ecuyer");
+  t.put(SEARCH_ME, "ogre");
+  t.put(SEARCH_OPP, "troll");
   std::vector<Action> first, second;
-  AIPlayer a(ME, 0, 1), b(ME, 0, 2);
+  AIPlayer a(SEARCH_ME, 0, 1), b(SEARCH_ME, 0, 2);
   for (int i = 0; i < 30; ++i) {
     first.push_back(a.next_action(t.gs));
     second.push_back(b.next_action(t.gs));

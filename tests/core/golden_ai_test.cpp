@@ -90,7 +90,7 @@ std::string format(const json& job) {
   return out.str();
 }
 
-bool read_file(const std::string& path, std::string& text) {
+bool read_golden_file(const std::string& path, std::string& text) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   std::ostringstream s;
@@ -110,7 +110,7 @@ TEST(GoldenTranscripts, FixedSeedMatchesReplayActionForAction) {
       continue;
     }
     std::string text;
-    ASSERT_TRUE(read_file(path_of(g), text)) << "missing " << path_of(g);
+    ASSERT_TRUE(read_golden_file(path_of(g), text)) << "missing " << path_of(g);
     const json stored = json::parse(text, nullptr, false);
     ASSERT_TRUE(stored.is_object());
     for (const char* key : {"seed", "first", "ai", "difficulty", "bonus"})

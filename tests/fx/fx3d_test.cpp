@@ -91,7 +91,7 @@ TEST(Fx3DCamera, ScreenPointsAtDepthZeroLandWhereTheyAre) {
   EXPECT_FALSE(FxCamera::project(QVector3D(0, 0, -101.0f)).has_value());
 }
 
-struct Effect {
+struct FxEffectCase {
   const char* name;
   double wait;  // scaled seconds a caller waits
   std::function<QCoro::Task<>(Fx3D&)> start;
@@ -99,7 +99,7 @@ struct Effect {
 
 const std::vector<QPointF> TARGETS = {{400, 200}, {640, 200}, {880, 200}};
 
-std::vector<Effect> effects() {
+std::vector<FxEffectCase> effects() {
   return {
       {"impact", 0.0, [](Fx3D& f) { return f.impact({640, 300}); }},
       {"explosion", 0.0, [](Fx3D& f) { return f.explosion({640, 300}, {QColor(255, 200, 80), QColor(255, 90, 20)}); }},
@@ -124,7 +124,7 @@ std::vector<Effect> effects() {
 }
 
 TEST(Fx3DEffects, EachWaitsItsTimeShowsItselfAndFreesEverything) {
-  for (const Effect& e : effects()) {
+  for (const FxEffectCase& e : effects()) {
     for (bool drawing : {true, false}) {
       SCOPED_TRACE(std::string(e.name) + (drawing ? " drawing" : " not drawing"));
       Layer l;

@@ -22,14 +22,14 @@ namespace fs = std::filesystem;
 
 // A closed loopback port: the update check and the lobby fail at once; the
 // faster clock makes the boot screen's offline wait short.
-const std::vector<std::string> OFFLINE_START = {"--headless", "--clock-rate=20", "--", "--server=127.0.0.1",
+const std::vector<std::string> HOSTILE_OFFLINE_START = {"--headless", "--clock-rate=20", "--", "--server=127.0.0.1",
                                                 "--port=9", "--startup-trace=quit"};
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // One start; false (with the test failed) unless it reached the menu.
 test::GameRun start(const test::GameProcess& game, std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = OFFLINE_START;
+  std::vector<std::string> args = HOSTILE_OFFLINE_START;
   args.insert(args.end(), extra.begin(), extra.end());
   test::GameRun run = game.run(args, 60);
   EXPECT_TRUE(run.finished) << "the start hung\n" << run.out;

@@ -207,7 +207,7 @@ std::vector<Final> finals(const Game& g) {
   return out;
 }
 
-json record_of(const Game& g) {
+json relay_record_of(const Game& g) {
   const std::string tag = "[Battle] record ";
   const std::string& out = g.child->out;
   const size_t at = out.find(tag);
@@ -258,7 +258,7 @@ void RelayMatch::check_two_paid_matches() {
   EXPECT_EQ(guest.child->count("FIN DE LA PARTIE 1 : demande de revanche"), 1u);
   ASSERT_NO_FATAL_FAILURE(check_final_lines_agree());
   // The same record on both sides: the guest applied the host's stream.
-  const json hr = record_of(host), gr = record_of(guest);
+  const json hr = relay_record_of(host), gr = relay_record_of(guest);
   ASSERT_TRUE(hr.is_object() && gr.is_object()) << logs();
   EXPECT_EQ(hr["actions"], gr["actions"]);
   EXPECT_EQ(hr["seed"], gr["seed"]);

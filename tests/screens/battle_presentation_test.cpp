@@ -28,7 +28,7 @@
 namespace quorne {
 namespace {
 
-void save_shot(GameWindow* w, const QString& name) {
+void presentation_save_shot(GameWindow* w, const QString& name) {
   QDir().mkpath(QUORNE_BINARY_DIR "/tests/screens");
   EXPECT_TRUE(w->render_image().save(QString(QUORNE_BINARY_DIR "/tests/screens/") + name)) << name.toStdString();
 }
@@ -325,7 +325,7 @@ TEST_F(PresenterFixture, ScreenshotsOfDeathAndDrag) {
   QObject::connect(p, &BattlePresenter::list_finished, p, [&] { done = true; }, Qt::SingleShotConnection);
   auto task = p->present({hit, death}, false);
   for (int i = 0; i < 15; ++i) test::BattleGame::step(10);  // 0.15 s in
-  save_shot(game->app()->window(), "battle_death.png");
+  presentation_save_shot(game->app()->window(), "battle_death.png");
   test::BattleGame::run_until([&] { return done; }, 1000, 10);
 
   // A drag over the play zone, then over the discard zone.
@@ -340,12 +340,12 @@ TEST_F(PresenterFixture, ScreenshotsOfDeathAndDrag) {
   l->show_play_zone(dragged);
   dragged->setPos(560, 250);
   l->style_play_zone(true);
-  save_shot(game->app()->window(), "battle_drag_play.png");
+  presentation_save_shot(game->app()->window(), "battle_drag_play.png");
   dragged->setPos(1030, 470);
   dragged->setScale(0.6);
   l->style_play_zone(false);
   l->style_discard_zone(true);
-  save_shot(game->app()->window(), "battle_drag_discard.png");
+  presentation_save_shot(game->app()->window(), "battle_drag_discard.png");
   l->hide_drag_zones();
   l->set_dragged(nullptr);
 }
@@ -382,7 +382,7 @@ TEST_F(PresenterFixture, ScreenshotsOfBoardAndHands) {
   }
   l->sync();
   settle(800);
-  save_shot(game->app()->window(), "battle_full_board.png");
+  presentation_save_shot(game->app()->window(), "battle_full_board.png");
 
   // The same seven cards in each order.
   Hand& hand = c->gs.me(0).hand;
@@ -396,7 +396,7 @@ TEST_F(PresenterFixture, ScreenshotsOfBoardAndHands) {
     l->set_hand_sort(key);
     l->sync();
     settle(400);
-    save_shot(game->app()->window(), QString("battle_hand_%1.png").arg(key));
+    presentation_save_shot(game->app()->window(), QString("battle_hand_%1.png").arg(key));
     EXPECT_TRUE(hand == before) << key;
   }
   l->set_hand_sort("manual");
@@ -407,10 +407,10 @@ TEST_F(PresenterFixture, ScreenshotsOfBoardAndHands) {
   l->sync();
   settle(400);
   EXPECT_EQ(l->hand().size(), 9u);
-  save_shot(game->app()->window(), "battle_hand9_1280.png");
+  presentation_save_shot(game->app()->window(), "battle_hand9_1280.png");
   game->app()->window()->resize(1920, 1080);
   test::BattleGame::flush();
-  save_shot(game->app()->window(), "battle_hand9_1920.png");
+  presentation_save_shot(game->app()->window(), "battle_hand9_1920.png");
   game->app()->window()->resize(1280, 720);
 }
 

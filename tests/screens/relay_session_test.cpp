@@ -42,16 +42,16 @@ namespace {
 using nlohmann::json;
 using test::BattleGame;
 
-json as_reals(const json& v) {
+json relay_as_reals(const json& v) {
   if (v.is_number_integer()) return json(double(v.get<int64_t>()));
   if (v.is_array()) {
     json out = json::array();
-    for (const json& e : v) out.push_back(as_reals(e));
+    for (const json& e : v) out.push_back(relay_as_reals(e));
     return out;
   }
   if (v.is_object()) {
     json out = json::object();
-    for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = as_reals(it.value());
+    for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = relay_as_reals(it.value());
     return out;
   }
   return v;
@@ -84,7 +84,7 @@ class ScriptedLobby : public QObject {
     if (peer) peer->write(QByteArray::fromStdString(protocol::WireJson::encode(m)));
   }
   void relay(const std::string& kind, const json& args) {
-    send({{"t", "relay"}, {"kind", kind}, {"args", as_reals(args)}});
+    send({{"t", "relay"}, {"kind", kind}, {"args", relay_as_reals(args)}});
   }
   std::vector<json> of_type(const std::string& t) const {
     std::vector<json> out;
@@ -346,9 +346,9 @@ TEST_F(RelaySessionTest, OutcomesBeforeTheBattleListensComeFirstInOrder) {
     if (MatchCheck::apply_action(host, 0, a)) first_moves.push_back(a);
   ASSERT_FALSE(first_moves.empty());
   std::string lines = protocol::WireJson::encode(
-      {{"t", "relay"}, {"kind", "_start"}, {"args", as_reals(json::array({31337, 0, "Bob", 3, "Alice", json::object()}))}});
+      {{"t", "relay"}, {"kind", "_start"}, {"args", relay_as_reals(json::array({31337, 0, "Bob", 3, "Alice", json::object()}))}});
   for (const json& a : first_moves)
-    lines += protocol::WireJson::encode({{"t", "relay"}, {"kind", "_apply"}, {"args", as_reals(json::array({0, a}))}});
+    lines += protocol::WireJson::encode({{"t", "relay"}, {"kind", "_apply"}, {"args", relay_as_reals(json::array({0, a}))}});
   lobby_script.peer->write(QByteArray::fromStdString(lines));
   ASSERT_TRUE(pump([&] { return battle() && battle()->controller()->started(); }));
   BattleController* c = battle()->controller();

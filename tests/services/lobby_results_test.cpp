@@ -26,7 +26,7 @@ namespace {
 
 using nlohmann::json;
 
-QCoro::Task<> ask_ticket(Lobby* lobby, json* out, bool* done) {
+QCoro::Task<> results_ask_ticket(Lobby* lobby, json* out, bool* done) {
   *out = co_await lobby->request_ticket("ai", 3);
   *done = true;
 }
@@ -86,7 +86,7 @@ TEST_F(LobbyResultsClient, TheTicketWaitEndsOnTheAnswerOrTheLostLink) {
     greet();
     json got = {{"unset", true}};
     bool done = false;
-    auto task = ask_ticket(lobby(), &got, &done);
+    auto task = results_ask_ticket(lobby(), &got, &done);
     ASSERT_TRUE(wait([&] { return !sent("match_start").empty(); }));
     const json start_msg = sent("match_start").back();
     EXPECT_EQ(JsonRead::text(start_msg, "mode"), "ai");
@@ -107,7 +107,7 @@ TEST_F(LobbyResultsClient, ALateTicketIsKeptUnusedAndTheNextRequestEmptiesIt) {
   greet();
   json got = {{"unset", true}};
   bool done = false;
-  auto task = ask_ticket(lobby(), &got, &done);
+  auto task = results_ask_ticket(lobby(), &got, &done);
   ASSERT_TRUE(wait([&] { return !sent("match_start").empty(); }));
   // No answer: the wait runs out (real time) and the match goes on without.
   ASSERT_TRUE(wait([&] { return done; }, Lobby::TICKET_TIMEOUT_MS + 3000));
@@ -118,7 +118,7 @@ TEST_F(LobbyResultsClient, ALateTicketIsKeptUnusedAndTheNextRequestEmptiesIt) {
   // The next request starts from nothing: the late one is not this match's.
   json second;
   bool second_done = false;
-  auto task2 = ask_ticket(lobby(), &second, &second_done);
+  auto task2 = results_ask_ticket(lobby(), &second, &second_done);
   EXPECT_TRUE(lobby()->ticket.empty());
   ASSERT_TRUE(wait([&] { return sent("match_start").size() == 2; }));
   server.send({{"t", "match_ticket"}, {"id", "NEXT"}, {"seed", 9}, {"first", 1}});

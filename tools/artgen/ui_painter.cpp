@@ -14,7 +14,7 @@ namespace quorne {
 
 namespace {
 
-const QColor DARK(0x1a, 0x12, 0x20), GOLD(0xf2, 0xc1, 0x4e), GOLD_SHADE(0x9a, 0x6a, 0x1e), GOLD_LIGHT(0xff, 0xe9, 0xa8);
+const QColor DARK(0x1a, 0x12, 0x20), FRAME_GOLD(0xf2, 0xc1, 0x4e), GOLD_SHADE(0x9a, 0x6a, 0x1e), GOLD_LIGHT(0xff, 0xe9, 0xa8);
 
 // A pixel-art bevel: light top and left edges, dark bottom and right ones.
 void bevel(QPainter& p, QRect r, QColor light, QColor dark, int width = 1) {
@@ -82,9 +82,9 @@ QImage UiPainter::button(int state) {
   QRect r = img.rect();
   p.fillRect(r, DARK);
   QRect frame = r.adjusted(1, 1, -1, -1);
-  QColor rim = state == 1 ? GOLD_LIGHT : GOLD;
+  QColor rim = state == 1 ? GOLD_LIGHT : FRAME_GOLD;
   p.fillRect(frame, rim);
-  p.fillRect(frame.adjusted(1, 1, -1, -1), state == 1 ? GOLD : GOLD_SHADE);
+  p.fillRect(frame.adjusted(1, 1, -1, -1), state == 1 ? FRAME_GOLD : GOLD_SHADE);
   QRect body = frame.adjusted(3, 3, -3, -3);
   QLinearGradient g(0, body.top(), 0, body.bottom());
   QColor c = wood[state];
@@ -123,7 +123,7 @@ QImage UiPainter::cursor(bool hand) {
   for (int y = 0; y < count; ++y)
     for (int x = 0; rows[y][x]; ++x) {
       char ch = rows[y][x];
-      QColor c = ch == 'X' ? DARK : ch == 'W' ? QColor(0xf5, 0xe9, 0xd0) : ch == 'G' ? GOLD : QColor(Qt::transparent);
+      QColor c = ch == 'X' ? DARK : ch == 'W' ? QColor(0xf5, 0xe9, 0xd0) : ch == 'G' ? FRAME_GOLD : QColor(Qt::transparent);
       if (ch != ' ') img.setPixelColor(ox + x, oy + y, c);
     }
   // A gold shine down the arrow's edge.
@@ -140,7 +140,7 @@ QImage UiPainter::card_frame(bool minion) {
   p.scale(k, k);
   p.setRenderHint(QPainter::Antialiasing, true);
   const QColor body = minion ? QColor(0x6a, 0x4a, 0x2e) : QColor(0x2e, 0x44, 0x6a);
-  const QColor rim = minion ? GOLD : QColor(0xc8, 0xd8, 0xf0);
+  const QColor rim = minion ? FRAME_GOLD : QColor(0xc8, 0xd8, 0xf0);
   const QColor rim_shade = minion ? GOLD_SHADE : QColor(0x5a, 0x6a, 0x8a);
   QPainterPath outer;
   outer.addRoundedRect(QRectF(0.5, 0.5, 159, 223), 10, 10);
@@ -280,7 +280,7 @@ QImage UiPainter::hero_frame() {
   inner.addRect(QRectF(6, 6, 120, 120));
   QLinearGradient g(0, 0, 132, 132);
   g.setColorAt(0, GOLD_LIGHT);
-  g.setColorAt(0.5, GOLD);
+  g.setColorAt(0.5, FRAME_GOLD);
   g.setColorAt(1, GOLD_SHADE);
   p.setPen(QPen(DARK, 1.5));
   p.setBrush(g);
@@ -330,7 +330,7 @@ QImage UiPainter::icon(const QString& kind) {
     boss.addRect(14.5, 7, 3, 18);
     boss.addRect(9, 12, 14, 3);
     p.setPen(QPen(DARK, 1));
-    p.setBrush(GOLD);
+    p.setBrush(FRAME_GOLD);
     p.drawPath(boss.simplified());
   } else if (kind == "attack") {
     // A sword pointing up, slightly tilted.
@@ -403,7 +403,7 @@ QImage UiPainter::app_icon(const IconSet& icons) {
   p.setPen(QPen(GOLD_SHADE, 6));
   p.setBrush(g);
   p.drawRoundedRect(QRectF(6, 6, 244, 244), 40, 40);
-  const QImage back = card_back("default", QColor(0x24, 0x2c, 0x6a), GOLD, "");
+  const QImage back = card_back("default", QColor(0x24, 0x2c, 0x6a), FRAME_GOLD, "");
   // The face shows the dragon in the frame's window.
   QImage frame(320, 448, QImage::Format_ARGB32);
   frame.fill(Qt::transparent);
@@ -439,7 +439,7 @@ std::vector<std::pair<QString, QImage>> UiPainter::all(const IconSet& icons) {
           {"cursor_hand", cursor(true)},
           {"card_frame_minion", card_frame(true)},
           {"card_frame_spell", card_frame(false)},
-          {"card_back", card_back("default", QColor(0x24, 0x2c, 0x6a), GOLD, "")},
+          {"card_back", card_back("default", QColor(0x24, 0x2c, 0x6a), FRAME_GOLD, "")},
           {"hero_frame", hero_frame()},
           {"icon_shield", icon("shield")},
           {"icon_attack", icon("attack")},

@@ -12,12 +12,12 @@ namespace quorne {
 
 namespace {
 
-QString locf(const char* french, std::initializer_list<FormatArg> args) {
+QString replay_bar_locf(const char* french, std::initializer_list<FormatArg> args) {
   return QString::fromStdString(Loc::tf(french, args));
 }
 
 constexpr int TITLE_PX = 18;
-constexpr double BUTTON_H = 38;
+constexpr double REPLAY_BAR_BUTTON_H = 38;
 
 QFont title_font() { return UITheme::font_bold(TITLE_PX); }
 
@@ -28,7 +28,7 @@ ReplayBar::ReplayBar(ReplayFeed* feed, const QString& name0, const QString& name
   // Clicks on the panel between the buttons stop here, not on the board.
   setAcceptedMouseButtons(Qt::AllButtons);
   const std::initializer_list<FormatArg> names = {name0.toStdString(), name1.toStdString()};
-  _title = _live ? locf("● EN DIRECT : %s contre %s", names) : locf("▶ REPLAY : %s contre %s", names);
+  _title = _live ? replay_bar_locf("● EN DIRECT : %s contre %s", names) : replay_bar_locf("▶ REPLAY : %s contre %s", names);
   // Names come from outside: whatever their length, the title keeps its width.
   _shown = QFontMetricsF(title_font()).elidedText(_title, Qt::ElideRight, TITLE_W);
   setToolTip(_title.toHtmlEscaped());
@@ -40,7 +40,7 @@ ReplayBar::ReplayBar(ReplayFeed* feed, const QString& name0, const QString& name
   for (ThemeButton* b : {_pause, _speed, _quit}) {
     b->setParentItem(this);
     const double w = b == _speed ? 130 : 110;
-    b->setGeometry(QRectF(x, PANEL.top() + (PANEL.height() - BUTTON_H) / 2, w, BUTTON_H));
+    b->setGeometry(QRectF(x, PANEL.top() + (PANEL.height() - REPLAY_BAR_BUTTON_H) / 2, w, REPLAY_BAR_BUTTON_H));
     x += w + 8;
   }
   connect(_pause, &ThemeButton::clicked, feed, &ReplayFeed::toggle_pause);
@@ -55,7 +55,7 @@ QColor ReplayBar::title_colour() const { return _live ? LIVE_RED : REPLAY_BLUE; 
 
 void ReplayBar::_show_state() {
   _pause->set_text(QString::fromStdString(Loc::t(_feed->paused() ? "Lecture" : "Pause")));
-  _speed->set_text(locf("Vitesse ×%d", {_feed->speed()}));
+  _speed->set_text(replay_bar_locf("Vitesse ×%d", {_feed->speed()}));
 }
 
 void ReplayBar::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {

@@ -14,40 +14,40 @@ namespace quorne {
 
 namespace {
 
-QString loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
+QString replay_end_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
-constexpr double TITLE_Y = 220, TITLE_H = 100, LINE_Y = 340, LINE_H = 44, BUTTON_Y = 430, BUTTON_W = 240,
-                 BUTTON_H = 56, BUTTON_GAP = 20;
+constexpr double TITLE_Y = 220, REPLAY_END_TITLE_H = 100, LINE_Y = 340, REPLAY_END_LINE_H = 44, BUTTON_Y = 430, REPLAY_END_BUTTON_W = 240,
+                 REPLAY_END_BUTTON_H = 56, REPLAY_END_BUTTON_GAP = 20;
 
 }  // namespace
 
 ReplayEnd::ReplayEnd(BattleController* c, int winner, QGraphicsItem* parent) : QGraphicsObject(parent) {
   setAcceptedMouseButtons(Qt::AllButtons);
   const bool live = c->snapshot().live;
-  _title = loc(live ? "FIN DE LA PARTIE" : "FIN DU REPLAY");
+  _title = replay_end_loc(live ? "FIN DE LA PARTIE" : "FIN DU REPLAY");
   if (winner == 0 || winner == 1)
     _line = QString::fromStdString(Loc::tf("%s remporte la partie en %d tours.",
                                            {c->display_name(winner).toStdString(), c->gs.turn_number}));
   else if (winner == 2)
-    _line = loc("Égalité.");
+    _line = replay_end_loc("Égalité.");
   else
-    _line = loc(live ? "Le joueur a quitté la partie." : "Partie interrompue (déconnexion).");
+    _line = replay_end_loc(live ? "Le joueur a quitté la partie." : "Partie interrompue (déconnexion).");
   // A live match cannot be played again from here: its data is what was
   // received, not the stored record.
   if (!live) {
-    _again = UITheme::button(loc("Revoir"), int(BUTTON_W));
+    _again = UITheme::button(replay_end_loc("Revoir"), int(REPLAY_END_BUTTON_W));
     _again->setParentItem(this);
     connect(_again, &ThemeButton::clicked, this, &ReplayEnd::again_pressed);
   }
-  _menu = UITheme::button(loc("Menu principal"), int(BUTTON_W));
+  _menu = UITheme::button(replay_end_loc("Menu principal"), int(REPLAY_END_BUTTON_W));
   _menu->setParentItem(this);
   connect(_menu, &ThemeButton::clicked, this, &ReplayEnd::menu_pressed);
-  const double row_w = _again ? 2 * BUTTON_W + BUTTON_GAP : BUTTON_W;
+  const double row_w = _again ? 2 * REPLAY_END_BUTTON_W + REPLAY_END_BUTTON_GAP : REPLAY_END_BUTTON_W;
   double x = 640 - row_w / 2;
   for (ThemeButton* b : {_again, _menu}) {
     if (!b) continue;
-    b->setGeometry(QRectF(x, BUTTON_Y, BUTTON_W, BUTTON_H));
-    x += BUTTON_W + BUTTON_GAP;
+    b->setGeometry(QRectF(x, BUTTON_Y, REPLAY_END_BUTTON_W, REPLAY_END_BUTTON_H));
+    x += REPLAY_END_BUTTON_W + REPLAY_END_BUTTON_GAP;
   }
   // An effect draws the fade, so the buttons take clicks from the first frame.
   auto* effect = new QGraphicsOpacityEffect(this);
@@ -63,9 +63,9 @@ void ReplayEnd::mousePressEvent(QGraphicsSceneMouseEvent* event) { event->accept
 
 void ReplayEnd::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->fillRect(boundingRect(), QColor(0, 0, 0, 153));
-  UITheme::paint_text(p, QRectF(0, TITLE_Y, 1280, TITLE_H), _title, UITheme::font_bold(TITLE_PT),
+  UITheme::paint_text(p, QRectF(0, TITLE_Y, 1280, REPLAY_END_TITLE_H), _title, UITheme::font_bold(TITLE_PT),
                       UITheme::GOLD, 6, Qt::black, Qt::AlignCenter);
-  UITheme::paint_text(p, QRectF(0, LINE_Y, 1280, LINE_H), _line, UITheme::font(26), UITheme::LIGHT_TEXT, 4,
+  UITheme::paint_text(p, QRectF(0, LINE_Y, 1280, REPLAY_END_LINE_H), _line, UITheme::font(26), UITheme::LIGHT_TEXT, 4,
                       Qt::black, Qt::AlignCenter);
 }
 
