@@ -23,15 +23,15 @@ namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60.0;
 
-double percentile(std::vector<double> v, double p) {
+double fx_percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5))];
 }
 
 void report(const char* what, const std::vector<double>& ms, const char* extra = "") {
-  std::printf("[Fx] %s: %zu frames, median %.2f ms, p90 %.2f, worst %.2f%s\n", what, ms.size(), percentile(ms, 0.5),
-              percentile(ms, 0.9), percentile(ms, 1.0), extra);
+  std::printf("[Fx] %s: %zu frames, median %.2f ms, p90 %.2f, worst %.2f%s\n", what, ms.size(), fx_percentile(ms, 0.5),
+              fx_percentile(ms, 0.9), fx_percentile(ms, 1.0), extra);
 }
 
 std::vector<QPointF> centres(const std::vector<MinionView*>& minions, int from, int to) {
