@@ -58,7 +58,7 @@ json base_replay() {
 
 // What a rich-text view shows for a text that may be HTML (a tooltip, a
 // line of the chat).
-QString shown(const QString& html) {
+QString replay_shown(const QString& html) {
   QTextDocument doc;
   if (Qt::mightBeRichText(html)) doc.setHtml(html);
   else doc.setPlainText(html);
@@ -234,13 +234,13 @@ TEST_F(ReplayDataTest, EveryHostileReplayGetsDefaultsAndPlaysToItsEnd) {
     }
     // Names reach the chat and the first player's token as text, never as markup.
     ASSERT_FALSE(screen->side_panel()->chat().isEmpty());
-    const QString opening = shown(Markup::to_html(screen->side_panel()->chat().front()));
+    const QString opening = replay_shown(Markup::to_html(screen->side_panel()->chat().front()));
     EXPECT_TRUE(opening.contains(e.name0)) << opening.toStdString();
     EXPECT_TRUE(opening.contains(e.name1)) << opening.toStdString();
     for (const QString& line : screen->side_panel()->chat())
       EXPECT_LE(line.size(), 400) << "a chat line as long as the outside text";
     ASSERT_NE(screen->first_token(), nullptr);
-    EXPECT_TRUE(shown(screen->first_token()->toolTip()).contains(c->display_name(e.first)))
+    EXPECT_TRUE(replay_shown(screen->first_token()->toolTip()).contains(c->display_name(e.first)))
         << screen->first_token()->toolTip().toStdString();
   }
 }

@@ -80,7 +80,7 @@ TEST_F(OfflineServices, NetStaysInItsModeAi) {
   EXPECT_EQ(net->local_name, "Joueur");
 }
 
-QCoro::Task<> ask_ticket(Lobby* lobby, json* out, bool* done) {
+QCoro::Task<> offline_ask_ticket(Lobby* lobby, json* out, bool* done) {
   *out = co_await lobby->request_ticket("ai", 2);
   *done = true;
 }
@@ -88,7 +88,7 @@ QCoro::Task<> ask_ticket(Lobby* lobby, json* out, bool* done) {
 TEST_F(OfflineServices, LobbyOfflineTicketIsEmptyAtOnce) {
   json ticket = {{"id", "x"}};
   bool done = false;
-  auto task = ask_ticket(Services::lobby(), &ticket, &done);
+  auto task = offline_ask_ticket(Services::lobby(), &ticket, &done);
   EXPECT_TRUE(done);
   EXPECT_TRUE(ticket.empty());
   EXPECT_FALSE(Services::lobby()->online);
