@@ -21,7 +21,7 @@ namespace quorne::test {
 namespace {
 
 // One figure of the server's database (its counters), -1 when unreadable.
-int64_t db_value(const QString& data, const QString& sql) {
+int64_t replay_db_value(const QString& data, const QString& sql) {
   int64_t n = -1;
   {
     auto db = QSqlDatabase::addDatabase("QSQLITE", "watch_counts");
@@ -43,9 +43,9 @@ struct Counters {
 };
 
 Counters counters(const LobbyProcess& lobby, const QString& player) {
-  return {db_value(lobby.data, "SELECT COUNT(*) FROM matches"), db_value(lobby.data, "SELECT COUNT(*) FROM tickets"),
-          db_value(lobby.data, "SELECT COUNT(*) FROM rejections"),
-          db_value(lobby.data, "SELECT COALESCE(SUM(wins + losses), 0) FROM accounts WHERE name <> '" + player + "'")};
+  return {replay_db_value(lobby.data, "SELECT COUNT(*) FROM matches"), replay_db_value(lobby.data, "SELECT COUNT(*) FROM tickets"),
+          replay_db_value(lobby.data, "SELECT COUNT(*) FROM rejections"),
+          replay_db_value(lobby.data, "SELECT COALESCE(SUM(wins + losses), 0) FROM accounts WHERE name <> '" + player + "'")};
 }
 
 TEST(WatchReplayEndToEnd, ItsPlayerWatchesAStoredMatchToTheOriginalsEnd) {
