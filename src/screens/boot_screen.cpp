@@ -182,7 +182,7 @@ QString BootScreen::offer_markup(const nlohmann::json& latest, const QString& ru
 }
 
 void BootScreen::_handle(const QString& state) {
-  if (_leaving) return;
+  if (_over()) return;
   Updater* updater = Services::updater();
   if (state == "up_to_date") {
     _set_status(QString::fromStdString(
@@ -244,7 +244,7 @@ QCoro::Task<> BootScreen::_start_download() {
     if (!updater->latest.contains("downloads")) {
       updater->check();
       co_await ScaledWait::signal(updater, &Updater::check_finished, -1);
-      if (!self || _leaving) co_return;
+      if (!self || _over()) co_return;
     }
     QDesktopServices::openUrl(updater->app_download_url());
     _clear_buttons();
@@ -266,7 +266,7 @@ QCoro::Task<> BootScreen::_start_download() {
 }
 
 void BootScreen::_on_progress(qint64 done, qint64 total) {
-  if (_leaving || total <= 0) return;
+  if (_over() || total <= 0) return;
   _set_progress(true, double(done) / double(total));
   _set_status(QString::fromStdString(Loc::tf("Téléchargement de la version %s... %.1f / %.1f Mo",
                                              {_new_version().toStdString(), done / MIB, total / MIB})),
@@ -274,7 +274,7 @@ void BootScreen::_on_progress(qint64 done, qint64 total) {
 }
 
 void BootScreen::_on_download_finished(bool ok, const QString& message) {
-  if (_leaving) return;
+  if (_over()) return;
   _set_progress(false, 0);
   if (!ok) {
     // The offer comes back with the message in red; "--auto-update" does
@@ -313,20 +313,20 @@ void BootScreen::_ready_step() {
 QCoro::Task<> BootScreen::_restart_after(double seconds) {
   QPointer<BootScreen> self(this);
   co_await ScaledWait::seconds(seconds);
-  if (!self || _leaving) co_return;
+  if (!self || _over()) co_return;
   Services::updater()->restart_on_update();
 }
 
 QCoro::Task<> BootScreen::_menu_after(double seconds) {
   QPointer<BootScreen> self(this);
   co_await ScaledWait::seconds(seconds);
-  if (!self || _leaving) co_return;
+  if (!self || _over()) co_return;
   StartupTrace::mark("boot_wait_end");
   _go_to_menu();
 }
 
 void BootScreen::_go_to_menu() {
-  if (_leaving) return;
+  if (_over()) return;
   _leaving = true;
   // No queued outcome may act once the menu took over.
   disconnect(Services::updater(), nullptr, this, nullptr);

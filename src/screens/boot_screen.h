@@ -71,6 +71,9 @@ class BootScreen : public Screen {
   void _ready_step();
   QCoro::Task<> _restart_after(double seconds);
   void _go_to_menu();
+  // The boot is over: it went to the menu, or another screen replaced it
+  // (a watched replay that opened from the lobby meanwhile).
+  bool _over() const { return _leaving || replaced(); }
   // A started step threw: an error line and the way on to the menu.
   void _step_failed();
   QString _new_version() const;

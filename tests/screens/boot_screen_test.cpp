@@ -4,6 +4,7 @@
 
 #include "screens/boot_screen.h"
 #include "screens/main_menu.h"
+#include "services/lobby.h"
 #include "services/settings.h"
 #include "services/ui_theme.h"
 #include "services/update_manifest.h"
@@ -81,6 +82,41 @@ TEST_F(BootScreenTest, PauseHoldsTheWait) {
   Services::time_scale()->set_paused(false);
   advance(650);
   EXPECT_EQ(tag(), "main_menu");
+}
+
+// A watched replay may open from the lobby while the boot still waits: the
+// battle takes its place, and the boot's wait may end in the same frame,
+// before the event loop has deleted it. The battle stays; the boot's step
+// must not take the game to the menu.
+TEST_F(BootScreenTest, AReplayOpenedAsTheWaitEndsStaysOnTheScreen) {
+  struct Case {
+    const char* name;
+    bool unreachable;
+    double wait_ms;
+  };
+  const std::vector<Case> cases = {
+      {"up to date", false, BootScreen::UP_TO_DATE_WAIT * 1000},
+      {"offline", true, BootScreen::OFFLINE_WAIT * 1000},
+  };
+  const json replay = {{"seed", 7}, {"first", 0}, {"names", {"Alice", "Bruno"}}, {"actions", json::array()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unreachable = c.unreachable;
+    launch();
+    ASSERT_TRUE(check_done());
+    flush();
+    advance(c.wait_ms - 50);
+    ASSERT_EQ(tag(), "boot");
+    Services::lobby()->start_replay(replay);
+    ASSERT_EQ(tag(), "battle");
+    // The same turn of the event loop: the boot is replaced, not yet deleted.
+    Services::time_scale()->advance(100);
+    EXPECT_EQ(tag(), "battle");
+    advance(500);
+    EXPECT_EQ(tag(), "battle");
+    app.reset();
+    flush();
+  }
 }
 
 TEST_F(BootScreenTest, NewerVersionIsOfferedAndAFailedDownloadComesBackInRed) {

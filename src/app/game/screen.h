@@ -30,11 +30,19 @@ class Screen : public QGraphicsObject {
   // aside): the screen's own keys. True when consumed.
   virtual bool on_unused_key(QKeyEvent*) { return false; }
 
+  // Set by the screen manager when another screen takes this one's place.
+  // The replaced screen lives on until the event loop deletes it, and a
+  // wait of its own may end before that (in the same frame): a screen's
+  // timed steps check this before they move the game on.
+  bool replaced() const { return _replaced; }
+  void mark_replaced() { _replaced = true; }
+
   QRectF boundingRect() const override;
   void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
  private:
   QString _tag;
+  bool _replaced = false;
 };
 
 }  // namespace quorne

@@ -14,6 +14,7 @@ ScreenManager::~ScreenManager() { delete _current.data(); }
 void ScreenManager::change(Screen* next) {
   if (_current && _current != next) {
     Screen* old = _current;
+    old->mark_replaced();
     old->hide();
     old->setParentItem(nullptr);
     if (old->scene()) old->scene()->removeItem(old);
