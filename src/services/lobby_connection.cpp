@@ -164,6 +164,10 @@ void LobbyConnection::_drop_socket() {
   QSslSocket* s = _socket;
   _socket = nullptr;
   s->disconnect(this);
+  // What was written in this turn of the event loop (a last "live_end"
+  // before a quick quit) goes to the system first: flush() never blocks,
+  // and abort() alone would drop the socket's buffer.
+  if (s->state() == QAbstractSocket::ConnectedState) s->flush();
   s->abort();
   s->deleteLater();
 }

@@ -262,6 +262,20 @@ TEST_F(LobbyScripted, MessagesSentWhileTheStreamIsDownVanish) {
   EXPECT_EQ(server.types(), (std::vector<std::string>{"hello", "get_friends"}));
 }
 
+// A run that quits right after its last message closes the link in the
+// same turn of the event loop: what was written still reaches the server.
+TEST_F(LobbyScripted, MessagesWrittenJustBeforeTheLinkIsClosedStillGoOut) {
+  ASSERT_NO_FATAL_FAILURE(greet());
+  lobby()->live_act(json::array({0, "e"}));
+  lobby()->live_end();
+  lobby()->disconnect_from_server();
+  EXPECT_FALSE(lobby()->online);
+  ASSERT_TRUE(wait([&] { return server.types().size() >= 2 && server.types().back() == "live_end"; }))
+      << testing::PrintToString(server.types());
+  const std::vector<std::string> types = server.types();
+  EXPECT_EQ(types[types.size() - 2], "live_act");
+}
+
 TEST_F(LobbyScripted, AServerThatAcceptsAndStaysSilentCostsTenSecondsThenARetry) {
   start({"--server=127.0.0.1", "--port=" + QString::number(server.port())});
   QElapsedTimer t;
