@@ -76,6 +76,7 @@ QPainterPath OverlayPanel::opaqueArea() const {
 }
 
 void OverlayPanel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  count_drawing();
   painter->fillRect(boundingRect(), QColor::fromRgbF(0, 0, 0, DIM_OPACITY));
   UITheme::paint_box(painter, _panel, UITheme::panel_style());
 }

@@ -42,6 +42,9 @@ class OverlayPanel : public QGraphicsObject {
   // what lies under it is hidden (the menu's embers are not repainted there).
   QPainterPath opaqueArea() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  // How many times the panel itself was drawn rather than copied from its
+  // cache: what moves under it (the menu's embers) must not draw it again.
+  int drawings() const { return _drawings; }
 
  signals:
   void closed();
@@ -49,12 +52,15 @@ class OverlayPanel : public QGraphicsObject {
  protected:
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
   void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+  // Every paint of a subclass counts itself here.
+  void count_drawing() { ++_drawings; }
 
  private:
   QRectF _panel;
   OutlinedLabel* _title = nullptr;
   ThemeButton* _close = nullptr;
   bool _closing = false;
+  int _drawings = 0;
 };
 
 }  // namespace quorne

@@ -292,6 +292,7 @@ void WelcomePanel::_on_no_answer() {
 }
 
 void WelcomePanel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  count_drawing();
   painter->fillRect(boundingRect(), QColor::fromRgbF(0, 0, 0, DIM));
   const QRectF p = panel_rect();
   UITheme::paint_box(painter, p, UITheme::panel_style());

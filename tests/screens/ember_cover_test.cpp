@@ -87,5 +87,27 @@ TEST_F(EmberCover, TheWelcomeHidesTheEmbersUnderItsBoxAndTheWindowStaysExact) {
   EXPECT_GT(after.inside, 0.0);
 }
 
+// In a window larger than the base size the panel's cached drawing is
+// larger too (1920x1080: 8 MiB); it must stay cached while the embers rise
+// under its dimming, or it is drawn anew at every ember frame.
+TEST_F(EmberCover, InALargeWindowTheWelcomeKeepsItsDrawingWhileTheEmbersRise) {
+  first_run = true;
+  launch();
+  ASSERT_TRUE(check_done());
+  GameWindow* window = app->window();
+  window->resize(1920, 1080);
+  advance(1000);
+  ASSERT_NE(screen<MainMenu>(), nullptr);
+  auto* welcome = qobject_cast<WelcomePanel*>(Services::overlays()->top());
+  ASSERT_NE(welcome, nullptr);
+  ASSERT_DOUBLE_EQ(window->view_scale(), 1.5);
+  const int before = welcome->drawings();
+  EXPECT_GE(before, 1);
+  PaintedArea painted(window->viewport(), window->viewport()->rect());
+  advance(3000);
+  EXPECT_GT(painted.inside, 0.0) << "the embers were repainted";
+  EXPECT_EQ(welcome->drawings(), before);
+}
+
 }  // namespace
 }  // namespace quorne::test

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QTimer>
 
@@ -42,6 +43,12 @@ GameWindow::GameWindow(QWidget* parent)
   // breathing crystal cost half a core at 1280x720 and a whole one at
   // 1920x1080. Items must keep their drawing inside their boundingRect.
   setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+  // Items that keep their drawing in window pixels (DeviceCoordinateCache:
+  // the menu's interface, a panel's dimming and box) keep it in Qt's pixmap
+  // cache. Its default 10 MiB holds one whole-window panel at 1280x720 but
+  // not at 1920x1080, where the first run's welcome was evicted and drawn
+  // anew at every ember frame (a quarter of a core on an idle menu).
+  QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), PIXMAP_CACHE_KIB));
   setAlignment(Qt::AlignCenter);
   setWindowTitle("Quorne");
   setMinimumSize(320, 180);

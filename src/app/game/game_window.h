@@ -25,6 +25,9 @@ class GameWindow : public QGraphicsView, public DisplayControl {
   // the largest texture side of common graphics drivers, and X11's limit is
   // 32767.
   static constexpr int MAX_SIDE = 16384;
+  // Room in Qt's pixmap cache for device-pixel drawings: a few whole windows
+  // at 2560x1440.
+  static constexpr int PIXMAP_CACHE_KIB = 96 * 1024;
   // True when a window of that size can be painted.
   static bool paintable(const QSize& size);
 
