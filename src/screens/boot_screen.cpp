@@ -61,17 +61,9 @@ BootScreen::BootScreen(QGraphicsItem* parent) : Screen("boot", parent) {
 BootScreen::~BootScreen() = default;
 
 void BootScreen::_build() {
-  // The menu's picture darkened to 45 % red, 42 % green, 45 % blue, made
-  // once: a multiply over the scaled copy.
-  QPixmap src = Services::card_db()->texture("assets/bg/menu.png");
-  QImage img = src.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (!img.isNull()) {
-    img = img.scaled(Settings::BASE_SIZE(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_Multiply);
-    p.fillRect(img.rect(), QColor::fromRgbF(0.45, 0.42, 0.45));
-  }
-  _background = QPixmap::fromImage(img);
+  // The menu's picture darkened to 45 % red, 42 % green, 45 % blue.
+  _background = UITheme::shaded_cover(Services::card_db()->texture("assets/bg/menu.png"),
+                                       QColor::fromRgbF(0.45, 0.42, 0.45));
 
   _title = UITheme::title_label(boot_loc("QUORNE"), 72);
   _title->setParentItem(this);

@@ -105,15 +105,8 @@ MultiplayerMenu::~MultiplayerMenu() {
 
 void MultiplayerMenu::_build_background() {
   // The menu's picture, darkened once at build time.
-  QPixmap src = Services::card_db()->texture("assets/bg/menu.png");
-  QImage img = src.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (!img.isNull()) {
-    img = img.scaled(Settings::BASE_SIZE(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_Multiply);
-    p.fillRect(img.rect(), QColor::fromRgbF(0.42, 0.40, 0.44));
-  }
-  _background = QPixmap::fromImage(img);
+  _background = UITheme::shaded_cover(Services::card_db()->texture("assets/bg/menu.png"),
+                                       QColor::fromRgbF(0.42, 0.40, 0.44));
 }
 
 void MultiplayerMenu::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {

@@ -21,6 +21,7 @@
 
 #include "services/asset_path.h"
 #include "services/audio.h"
+#include "services/settings.h"
 #include "ui/outlined_label.h"
 #include "ui/theme_button.h"
 
@@ -492,6 +493,17 @@ OutlinedLabel* UITheme::num_label(const QString& text, int size, const QColor& c
   l->set_outline(outline, DARK);
   l->set_alignment(Qt::AlignCenter);
   return l;
+}
+
+QPixmap UITheme::shaded_cover(const QPixmap& picture, const QColor& tint) {
+  QImage img = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (img.isNull()) return QPixmap();
+  img = img.scaled(Settings::BASE_SIZE(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  QPainter p(&img);
+  p.setCompositionMode(QPainter::CompositionMode_Multiply);
+  p.fillRect(img.rect(), tint);
+  p.end();
+  return QPixmap::fromImage(img);
 }
 
 OutlinedLabel* UITheme::title_label(const QString& text, int size) {

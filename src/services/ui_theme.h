@@ -114,6 +114,10 @@ class UITheme : public QObject {
                                   const QColor& color = Qt::white, int outline = 6);
   static OutlinedLabel* title_label(const QString& text, int size = 48);
   static ThemeButton* button(const QString& text, int min_width = 260);
+  // A screen's darkened background, made once: `picture` scaled to cover
+  // the base size in proportion (larger on one side, to be cropped by the
+  // caller) and multiplied by `tint`. Null for a null picture.
+  static QPixmap shaded_cover(const QPixmap& picture, const QColor& tint);
 
   // Interface sounds of the builders (buttons); silent until an audio
   // service is given.

@@ -2,10 +2,8 @@
 
 #include <cstdio>
 
-#include <QGraphicsOpacityEffect>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 
 #include "core/json_read.h"
 #include "core/loc.h"
@@ -17,6 +15,7 @@
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/ui_theme.h"
+#include "ui/fade_in.h"
 #include "ui/markup.h"
 #include "ui/reward_fx.h"
 #include "ui/theme_button.h"
@@ -99,18 +98,7 @@ void BattleGameOver::_add_menu_and_fade() {
   _menu->setParentItem(this);
   connect(_menu, &ThemeButton::clicked, this, &BattleGameOver::menu_pressed);
   _layout();
-
-  // The fade is drawn by an effect, so that the screen takes clicks (its
-  // buttons included) from the first frame on: an item at opacity 0 gets
-  // no mouse events.
-  auto* effect = new QGraphicsOpacityEffect(this);
-  effect->setOpacity(0);
-  setGraphicsEffect(effect);
-  auto* fade = new QPropertyAnimation(effect, "opacity", this);
-  // Property animations run on the game clock, which applies the time scale.
-  fade->setDuration(int(FADE_IN * 1000));
-  fade->setEndValue(1.0);
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
+  fade_in(this, FADE_IN);
 }
 
 void BattleGameOver::_layout() {

@@ -1,13 +1,12 @@
 #include "screens/battle/replay_end.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
 #include "services/ui_theme.h"
+#include "ui/fade_in.h"
 #include "ui/theme_button.h"
 
 namespace quorne {
@@ -49,14 +48,7 @@ ReplayEnd::ReplayEnd(BattleController* c, int winner, QGraphicsItem* parent) : Q
     b->setGeometry(QRectF(x, BUTTON_Y, REPLAY_END_BUTTON_W, REPLAY_END_BUTTON_H));
     x += REPLAY_END_BUTTON_W + REPLAY_END_BUTTON_GAP;
   }
-  // An effect draws the fade, so the buttons take clicks from the first frame.
-  auto* effect = new QGraphicsOpacityEffect(this);
-  effect->setOpacity(0);
-  setGraphicsEffect(effect);
-  auto* fade = new QPropertyAnimation(effect, "opacity", this);
-  fade->setDuration(int(FADE_IN * 1000));
-  fade->setEndValue(1.0);
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
+  fade_in(this, FADE_IN);
 }
 
 void ReplayEnd::mousePressEvent(QGraphicsSceneMouseEvent* event) { event->accept(); }
