@@ -14,6 +14,7 @@
 #include "screens/startup_trace.h"
 #include "services/audio.h"
 #include "services/card_db_service.h"
+#include "services/loc_text.h"
 #include "services/scaled_wait.h"
 #include "services/services.h"
 #include "services/settings.h"
@@ -35,8 +36,6 @@ const QColor MUTED(0xc9, 0xb7, 0x9e);
 constexpr double PANEL_TOP = 330.0;
 constexpr double PANEL_WIDTH = 760.0;
 constexpr double BAR_WIDTH = 520.0;
-
-QString boot_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 void centre(QGraphicsWidget* w, double cx, double y) {
   w->resize(w->preferredSize());
@@ -65,7 +64,7 @@ void BootScreen::_build() {
   _background = UITheme::shaded_cover(Services::card_db()->texture("assets/bg/menu.png"),
                                        QColor::fromRgbF(0.45, 0.42, 0.45));
 
-  _title = UITheme::title_label(boot_loc("QUORNE"), 72);
+  _title = UITheme::title_label(loc_text("QUORNE"), 72);
   _title->setParentItem(this);
   centre(_title, 640, 150);
   _version = UITheme::label(
@@ -74,7 +73,7 @@ void BootScreen::_build() {
   _version->setParentItem(this);
   centre(_version, 640, 150 + _title->size().height() + 4);
 
-  _status = UITheme::label(boot_loc("Vérification des mises à jour..."), 20);
+  _status = UITheme::label(loc_text("Vérification des mises à jour..."), 20);
   _status->setParentItem(this);
   _status->set_alignment(Qt::AlignHCenter | Qt::AlignVCenter);
   _status->set_wrap_width(PANEL_WIDTH);
@@ -182,7 +181,7 @@ void BootScreen::_handle(const QString& state) {
                 UITheme::LIGHT_TEXT);
     spawn(_menu_after(UP_TO_DATE_WAIT), this, "Boot", [this] { _step_failed(); });
   } else if (state == "offline" || state == "error") {
-    _set_status(boot_loc("Serveur de mise à jour injoignable.\nLancement en mode hors ligne..."),
+    _set_status(loc_text("Serveur de mise à jour injoignable.\nLancement en mode hors ligne..."),
                 UITheme::LIGHT_TEXT);
     spawn(_menu_after(OFFLINE_WAIT), this, "Boot", [this] { _step_failed(); });
   } else if (state == "outdated") {
@@ -208,8 +207,8 @@ void BootScreen::_show_offer() {
   _set_status(updater->last_error, UITheme::RED);
   centre(_status, 640, PANEL_TOP);
   const double y = _offer_box->pos().y() + _offer_shown_height() + 16;
-  _update_button = UITheme::button(boot_loc("Mettre à jour"), 240);
-  _offline_button = UITheme::button(boot_loc("Jouer hors ligne"), 240);
+  _update_button = UITheme::button(loc_text("Mettre à jour"), 240);
+  _offline_button = UITheme::button(loc_text("Jouer hors ligne"), 240);
   _update_button->setParentItem(this);
   _offline_button->setParentItem(this);
   _update_button->setPos(640 - 250, y);
@@ -295,7 +294,7 @@ void BootScreen::_ready_step() {
                   "au prochain lancement de la version exportée (ou mettez à jour les sources du projet).",
                   {_new_version().toStdString()})),
               UITheme::LIGHT_TEXT);
-  _continue_button = UITheme::button(boot_loc("Continuer hors ligne"), 260);
+  _continue_button = UITheme::button(loc_text("Continuer hors ligne"), 260);
   _continue_button->setParentItem(this);
   centre(_continue_button, 640, _status->pos().y() + _status->size().height() + 24);
   connect(_continue_button, &ThemeButton::clicked, this, &BootScreen::_go_to_menu);
@@ -332,8 +331,8 @@ void BootScreen::_step_failed() {
   _clear_buttons();
   _offer_box->hide();
   _set_progress(false, 0);
-  _set_status(boot_loc("Le démarrage a rencontré une erreur."), UITheme::RED);
-  _continue_button = UITheme::button(boot_loc("Continuer hors ligne"), 260);
+  _set_status(loc_text("Le démarrage a rencontré une erreur."), UITheme::RED);
+  _continue_button = UITheme::button(loc_text("Continuer hors ligne"), 260);
   _continue_button->setParentItem(this);
   centre(_continue_button, 640, _status->pos().y() + _status->size().height() + 24);
   connect(_continue_button, &ThemeButton::clicked, this, &BootScreen::_go_to_menu);

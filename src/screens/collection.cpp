@@ -11,6 +11,7 @@
 #include "fx/fx3d.h"
 #include "services/audio.h"
 #include "services/card_db_service.h"
+#include "services/loc_text.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/spawn.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr double GRID_X = 20, GRID_Y = 176, GRID_W = 810, GRID_H = 530;
 constexpr double PITCH_X = 200, PITCH_Y = 236;
 constexpr double DETAIL_X = 850;
-
-QString collection_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 const Card& card_of(const QString& id) { return CardDB::get_card(id.toStdString()); }
 
@@ -76,7 +75,7 @@ void Collection::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
 }
 
 void Collection::_build() {
-  auto* title = UITheme::title_label(collection_loc("Collection de cartes"), 40);
+  auto* title = UITheme::title_label(loc_text("Collection de cartes"), 40);
   title->setParentItem(this);
   title->resize(title->preferredSize());
   title->setPos(30, 12);
@@ -84,15 +83,15 @@ void Collection::_build() {
   const char* names[] = {Loc::key("Toutes"), Loc::key("Serviteurs"), Loc::key("Sorts"),
                          Loc::key("Enchant.")};
   for (int i = 0; i < 4; ++i) {
-    ThemeButton* b = UITheme::button(collection_loc(names[i]), 140);
+    ThemeButton* b = UITheme::button(loc_text(names[i]), 140);
     b->setParentItem(this);
     b->setPos(30 + i * 150, 72);
     const QString f = FILTERS[i];
     connect(b, &ThemeButton::clicked, this, [this, f] { set_filter(f); });
     _filter_buttons.push_back(b);
   }
-  _rules = UITheme::button(collection_loc("Règles"), 130);
-  _back = UITheme::button(collection_loc("Retour"), 130);
+  _rules = UITheme::button(loc_text("Règles"), 130);
+  _back = UITheme::button(loc_text("Retour"), 130);
   for (ThemeButton* b : {_rules, _back}) b->setParentItem(this);
   _rules->setPos(Settings::BASE_WIDTH - 290, 14);
   _back->setPos(Settings::BASE_WIDTH - 150, 14);
@@ -100,7 +99,7 @@ void Collection::_build() {
   connect(_back, &ThemeButton::clicked, this, [] { Navigator::open_menu(); });
 
   _search = new QLineEdit();
-  _search->setPlaceholderText(collection_loc("Rechercher une carte (nom, effet, mot-clé)…"));
+  _search->setPlaceholderText(loc_text("Rechercher une carte (nom, effet, mot-clé)…"));
   _search->setClearButtonEnabled(true);
   _search->setFont(UITheme::font(18));
   _search->resize(560, 38);
@@ -111,7 +110,7 @@ void Collection::_build() {
 
   _grid = new ScrollBox(QSizeF(GRID_W, GRID_H), this);
   _grid->setPos(GRID_X, GRID_Y);
-  _empty = UITheme::label(collection_loc("Aucune carte ne correspond à votre recherche."), 20);
+  _empty = UITheme::label(loc_text("Aucune carte ne correspond à votre recherche."), 20);
   _empty->setParentItem(this);
   _empty->resize(_empty->preferredSize());
   _empty->setPos(GRID_X + (GRID_W - _empty->size().width()) / 2, GRID_Y + 120);
@@ -136,7 +135,7 @@ void Collection::_build() {
   _details_scroll->setPos(DETAIL_X, 364);
   _details = new RichText(QString(), 390);
   _details_scroll->set_content(_details);
-  _preview = UITheme::button(collection_loc("Aperçu de l'effet 3D"), 260);
+  _preview = UITheme::button(loc_text("Aperçu de l'effet 3D"), 260);
   _preview->setParentItem(this);
   _preview->setPos(DETAIL_X + (404 - _preview->size().width()) / 2, 652);
   connect(_preview, &ThemeButton::clicked, this,
@@ -190,9 +189,9 @@ QString Collection::fold(const QString& text) {
 
 QString Collection::type_name(const QString& id) {
   switch (card_of(id).type) {
-    case CardType::Minion: return collection_loc("Serviteur");
-    case CardType::Spell: return collection_loc("Sort");
-    case CardType::Enchantment: return collection_loc("Enchantement");
+    case CardType::Minion: return loc_text("Serviteur");
+    case CardType::Spell: return loc_text("Sort");
+    case CardType::Enchantment: return loc_text("Enchantement");
   }
   return {};
 }
@@ -240,15 +239,15 @@ QString Collection::stats_text(const QString& id) {
 }
 
 QString Collection::deck_text(const QString& id) {
-  if (card_of(id).token) return collection_loc("Jeton : n'est pas dans le deck, il est créé par un effet.");
+  if (card_of(id).token) return loc_text("Jeton : n'est pas dans le deck, il est créé par un effet.");
   return QtText::from(
       Loc::tf("Exemplaires dans le deck : %d\n(identique pour vous et l'IA)", {deck_count(id)}));
 }
 
 QString Collection::details_markup(const QString& id) {
   const Card& c = card_of(id);
-  QString out = "[b][color=#f2c14e]" + collection_loc("Effet") + "[/color][/b]\n";
-  out += c.text.empty() ? collection_loc("Aucun effet : un serviteur simple.") : QtText::from(c.text);
+  QString out = "[b][color=#f2c14e]" + loc_text("Effet") + "[/color][/b]\n";
+  out += c.text.empty() ? loc_text("Aucun effet : un serviteur simple.") : QtText::from(c.text);
   for (const Tip& tip : CardText::tips(id.toStdString()))
     out += "\n\n[b][color=#f2c14e]" + QtText::from(tip.title) + "[/color][/b]\n" + QtText::from(tip.body);
   if (!c.flavor.empty()) out += "\n\n[i][color=#c9b79a]« " + QtText::from(c.flavor) + " »[/color][/i]";

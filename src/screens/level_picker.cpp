@@ -5,6 +5,7 @@
 #include "core/json_number.h"
 #include "core/loc.h"
 #include "services/lobby.h"
+#include "services/loc_text.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/ui_theme.h"
@@ -16,16 +17,15 @@ namespace quorne {
 
 namespace {
 constexpr double ROW = 54.0;
-QString level_picker_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 }  // namespace
 
 LevelPicker::LevelPicker(double button_width, QGraphicsItem* parent) : QGraphicsWidget(parent) {
-  _heading = UITheme::label(level_picker_loc("Choisissez votre adversaire :"), 22, UITheme::GOLD);
+  _heading = UITheme::label(loc_text("Choisissez votre adversaire :"), 22, UITheme::GOLD);
   _heading->setParentItem(this);
   _heading->resize(_heading->preferredSize());
   double y = 44;
   for (int level = 0; level < LEVELS; ++level, y += ROW) {
-    ThemeButton* b = UITheme::button(level_picker_loc(LABELS[level]), int(button_width));
+    ThemeButton* b = UITheme::button(loc_text(LABELS[level]), int(button_width));
     b->setParentItem(this);
     b->setPos(0, y);
     connect(b, &ThemeButton::clicked, this, [this, level] { emit level_chosen(level); });
@@ -33,21 +33,21 @@ LevelPicker::LevelPicker(double button_width, QGraphicsItem* parent) : QGraphics
     if (level < 4) {
       auto* mark = new CheckMark(26, this);
       mark->setPos(button_width + 10, y + 10);
-      mark->setToolTip(level_picker_loc("Niveau déjà battu"));
+      mark->setToolTip(loc_text("Niveau déjà battu"));
       mark->setAcceptHoverEvents(true);
       _marks[level] = mark;
     }
   }
   _buttons[3]->setToolTip(
-      level_picker_loc("Réfléchit comme le Seigneur de guerre et commence avec 5 PV et 1 carte de plus."));
+      loc_text("Réfléchit comme le Seigneur de guerre et commence avec 5 PV et 1 carte de plus."));
   _buttons[4]->setToolTip(
-      level_picker_loc("L'IA la plus forte, avec des PV infinis : infligez-lui un maximum de dégâts avant de "
+      loc_text("L'IA la plus forte, avec des PV infinis : infligez-lui un maximum de dégâts avant de "
          "tomber. Votre meilleur score entre au classement Inferno."));
   _buttons[4]->set_text_colors(QColor(0xff, 0xa0, 0x60), QColor(0xff, 0xc8, 0x90));
   _record = UITheme::label("", 16, UITheme::GOLD, 3);
   _record->setParentItem(this);
   _record->setPos(button_width + 10, 44 + 4 * ROW + 12);
-  _back = UITheme::button(level_picker_loc("Retour"), int(button_width));
+  _back = UITheme::button(loc_text("Retour"), int(button_width));
   _back->setParentItem(this);
   _back->setPos(0, y + 8);
   connect(_back, &ThemeButton::clicked, this, &LevelPicker::back_requested);

@@ -24,6 +24,7 @@
 #include "services/audio.h"
 #include "services/card_db_service.h"
 #include "services/lobby.h"
+#include "services/loc_text.h"
 #include "services/net.h"
 #include "services/pause_menu.h"
 #include "services/scaled_wait.h"
@@ -50,8 +51,6 @@ constexpr double BUTTONS_TOP = 196.0;
 constexpr double BUTTON_ROW = 50.0;
 constexpr double RIGHT_X = 880.0;
 const QColor MENU_MUTED(0xc9, 0xb7, 0x9e);
-
-QString menu_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 // Buttons whose screens or panels come with their own work.
 bool available(int index) { return index == 0 || index == 1 || index == 2 || index == 7; }
@@ -142,11 +141,11 @@ void MainMenu::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
 }
 
 void MainMenu::_build_title() {
-  _title = UITheme::title_label(menu_loc("QUORNE"), 72);
+  _title = UITheme::title_label(loc_text("QUORNE"), 72);
   _title->setParentItem(this);
   _title->resize(_title->preferredSize());
   _title->setPos(LEFT, 40);
-  auto* subtitle = UITheme::label(menu_loc("Duel de cartes au cœur du Royaume"), 22, UITheme::LIGHT_TEXT);
+  auto* subtitle = UITheme::label(loc_text("Duel de cartes au cœur du Royaume"), 22, UITheme::LIGHT_TEXT);
   subtitle->setParentItem(this);
   subtitle->resize(subtitle->preferredSize());
   subtitle->setPos(LEFT + 4, 40 + _title->size().height() + 2);
@@ -173,12 +172,12 @@ void MainMenu::_build_title() {
 
 void MainMenu::_build_buttons() {
   for (int i = 0; i < BUTTON_COUNT; ++i) {
-    ThemeButton* b = UITheme::button(menu_loc(BUTTONS[i]), int(BUTTON_WIDTH));
+    ThemeButton* b = UITheme::button(loc_text(BUTTONS[i]), int(BUTTON_WIDTH));
     b->setParentItem(this);
     b->setPos(LEFT, BUTTONS_TOP + i * BUTTON_ROW);
     b->setEnabled(available(i));
     // Greyed with a word: the screen behind it is not there yet.
-    if (!available(i)) b->setToolTip(menu_loc("Bientôt disponible"));
+    if (!available(i)) b->setToolTip(loc_text("Bientôt disponible"));
     _buttons.push_back(b);
   }
   connect(_buttons[0], &ThemeButton::clicked, this, [this] { _show_levels(true); });
@@ -192,10 +191,10 @@ void MainMenu::_build_buttons() {
   connect(_levels, &LevelPicker::level_chosen, this, &MainMenu::launch);
   connect(_levels, &LevelPicker::back_requested, this, [this] { _show_levels(false); });
 
-  _quit = new IconButton("logout", menu_loc("Quitter le jeu"), this);
+  _quit = new IconButton("logout", loc_text("Quitter le jeu"), this);
   _quit->setPos(16, Settings::BASE_HEIGHT - 72);
   connect(_quit, &IconButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-  _gear = new IconButton("gear", menu_loc("Paramètres"), this);
+  _gear = new IconButton("gear", loc_text("Paramètres"), this);
   _gear->setPos(84, Settings::BASE_HEIGHT - 72);
   connect(_gear, &IconButton::clicked, this, [] { Services::pause_menu()->open(); });
 }
@@ -214,7 +213,7 @@ void MainMenu::_build_corner() {
   _version->resize(_version->preferredSize());
   _version->setPos(Settings::BASE_WIDTH - _version->size().width() - 16, Settings::BASE_HEIGHT - 30);
   // The card art is drawn from these icons (CC BY 3.0): their credit stays in sight.
-  _credit = UITheme::label(menu_loc("Icônes des cartes : Game Icons (game-icons.net), CC BY 3.0"), 15, MENU_MUTED, 3);
+  _credit = UITheme::label(loc_text("Icônes des cartes : Game Icons (game-icons.net), CC BY 3.0"), 15, MENU_MUTED, 3);
   _credit->setParentItem(this);
   _credit->resize(_credit->preferredSize());
   _credit->setPos(160, Settings::BASE_HEIGHT - 30);
@@ -253,7 +252,7 @@ QCoro::Task<> MainMenu::_first_run_later(bool welcome) {
   if (welcome) {
     (new WelcomePanel())->open();
   } else {
-    Services::lobby()->toast(menu_loc("Bienvenue ! Choisissez votre pseudo et votre avatar dans Paramètres > Profil."),
+    Services::lobby()->toast(loc_text("Bienvenue ! Choisissez votre pseudo et votre avatar dans Paramètres > Profil."),
                              UITheme::GOLD, 6.0);
   }
 }
@@ -272,7 +271,7 @@ void MainMenu::_refresh_friends() {
     friends->set_text(QString::fromStdString(Loc::tf("Amis  ✉ %d", {unread})));
     friends->set_text_colors(UITheme::GOLD, UITheme::GOLD);
   } else {
-    friends->set_text(menu_loc("Amis"));
+    friends->set_text(loc_text("Amis"));
     friends->set_text_colors(QColor(), QColor());
   }
 }

@@ -13,6 +13,7 @@
 #include "services/audio.h"
 #include "services/card_db_service.h"
 #include "services/lobby.h"
+#include "services/loc_text.h"
 #include "services/net.h"
 #include "services/services.h"
 #include "services/settings.h"
@@ -39,7 +40,6 @@ constexpr double SLOTS_TOP = 188;
 constexpr double VERSUS_GAP = 70;
 const QColor MULTIPLAYER_MUTED(0xc9, 0xb7, 0x9e);
 
-QString multiplayer_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 QString multiplayer_qtext(const nlohmann::json& j, const char* key) { return QString::fromStdString(JsonRead::text(j, key)); }
 
 // A plain container as tall as its rows: the content of a scrolled list.
@@ -62,11 +62,11 @@ MultiplayerMenu::MultiplayerMenu(QGraphicsItem* parent) : Screen("multiplayer", 
   Services::time_scale()->set_paused(false);
   Services::audio()->play_music("menu");
   _build_background();
-  auto* title = UITheme::title_label(multiplayer_loc("Multijoueur"), 40);
+  auto* title = UITheme::title_label(loc_text("Multijoueur"), 40);
   title->setParentItem(this);
   title->resize(title->preferredSize());
   title->setPos(30, 12);
-  _back = UITheme::button(multiplayer_loc("Retour"), 150);
+  _back = UITheme::button(loc_text("Retour"), 150);
   _back->setParentItem(this);
   _back->setPos(Settings::BASE_WIDTH - _back->size().width() - 20, 16);
   connect(_back, &ThemeButton::clicked, this, &MultiplayerMenu::_back_to_menu, Qt::QueuedConnection);
@@ -124,20 +124,20 @@ void MultiplayerMenu::paint(QPainter* painter, const QStyleOptionGraphicsItem*, 
 
 void MultiplayerMenu::_build_list_panel() {
   const double x = LEFT_X + INNER;
-  auto* heading = UITheme::label(multiplayer_loc("Parties ouvertes"), 26, UITheme::GOLD);
+  auto* heading = UITheme::label(loc_text("Parties ouvertes"), 26, UITheme::GOLD);
   heading->setParentItem(this);
   heading->setPos(x, MULTIPLAYER_PANEL_TOP + 10);
 
   _name_field = new QLineEdit();
   _name_field->setMaxLength(ROOM_NAME_MAX);
-  _name_field->setPlaceholderText(multiplayer_loc("Nom de votre partie (facultatif)"));
+  _name_field->setPlaceholderText(loc_text("Nom de votre partie (facultatif)"));
   _name_field->setFont(UITheme::font(18));
   _name_field->resize(TEXT_W - CREATE_W - 12, 42);
   _name_proxy = new QGraphicsProxyWidget(this);
   _name_proxy->setWidget(_name_field);
   _name_proxy->setPos(x, MULTIPLAYER_PANEL_TOP + 56);
   connect(_name_field, &QLineEdit::returnPressed, this, &MultiplayerMenu::_create_room, Qt::QueuedConnection);
-  _create = UITheme::button(multiplayer_loc("Créer une partie"), int(CREATE_W));
+  _create = UITheme::button(loc_text("Créer une partie"), int(CREATE_W));
   _create->setParentItem(this);
   _create->setPos(x + TEXT_W - _create->size().width(), MULTIPLAYER_PANEL_TOP + 54);
   connect(_create, &ThemeButton::clicked, this, &MultiplayerMenu::_create_room, Qt::QueuedConnection);
@@ -153,7 +153,7 @@ void MultiplayerMenu::_build_list_panel() {
 
 void MultiplayerMenu::_build_room_panel() {
   const double x = MULTIPLAYER_RIGHT_X + INNER;
-  auto* heading = UITheme::label(multiplayer_loc("Votre partie"), 26, UITheme::GOLD);
+  auto* heading = UITheme::label(loc_text("Votre partie"), 26, UITheme::GOLD);
   heading->setParentItem(this);
   heading->setPos(x, MULTIPLAYER_PANEL_TOP + 10);
 
@@ -164,26 +164,26 @@ void MultiplayerMenu::_build_room_panel() {
 
   const double slots_w = 2 * PlayerSlot::WIDTH + VERSUS_GAP;
   const double slots_x = MULTIPLAYER_RIGHT_X + (MULTIPLAYER_PANEL_W - slots_w) / 2;
-  _host_slot = new PlayerSlot(multiplayer_loc("Hôte"), this);
-  _guest_slot = new PlayerSlot(multiplayer_loc("Adversaire"), this);
+  _host_slot = new PlayerSlot(loc_text("Hôte"), this);
+  _guest_slot = new PlayerSlot(loc_text("Adversaire"), this);
   _host_slot->setPos(slots_x, SLOTS_TOP);
   _guest_slot->setPos(slots_x + PlayerSlot::WIDTH + VERSUS_GAP, SLOTS_TOP);
-  _versus = UITheme::title_label(multiplayer_loc("VS"), 34);
+  _versus = UITheme::title_label(loc_text("VS"), 34);
   _versus->setParentItem(this);
   _versus->resize(_versus->preferredSize());
   _versus->setPos(slots_x + PlayerSlot::WIDTH + (VERSUS_GAP - _versus->size().width()) / 2,
                   SLOTS_TOP + (PlayerSlot::HEIGHT - _versus->size().height()) / 2);
 
-  _start = UITheme::button(multiplayer_loc("Lancer la partie"), 240);
-  _leave_button = UITheme::button(multiplayer_loc("Quitter"), 160);
+  _start = UITheme::button(loc_text("Lancer la partie"), 240);
+  _leave_button = UITheme::button(loc_text("Quitter"), 160);
   for (ThemeButton* b : {_start, _leave_button}) b->setParentItem(this);
   connect(_start, &ThemeButton::clicked, this, &MultiplayerMenu::_start_match, Qt::QueuedConnection);
   connect(_leave_button, &ThemeButton::clicked, this, &MultiplayerMenu::_leave_room, Qt::QueuedConnection);
 
-  _invite_heading = UITheme::label(multiplayer_loc("Inviter un ami connecté"), 20, UITheme::GOLD, 3);
+  _invite_heading = UITheme::label(loc_text("Inviter un ami connecté"), 20, UITheme::GOLD, 3);
   _invite_heading->setParentItem(this);
   _invite_list = new ScrollBox(QSizeF(TEXT_W + 6, 100), this);
-  _no_friend = UITheme::label(multiplayer_loc("Aucun ami connecté (menu principal > Amis)."), 16, MULTIPLAYER_MUTED, 3);
+  _no_friend = UITheme::label(loc_text("Aucun ami connecté (menu principal > Amis)."), 16, MULTIPLAYER_MUTED, 3);
   _no_friend->setParentItem(this);
 }
 
@@ -211,9 +211,9 @@ void MultiplayerMenu::_refresh_list() {
   for (const nlohmann::json& r : _rooms)
     if (JsonRead::text(r, "state") == "waiting") ++waiting;
   QString status;
-  if (!online && !lobby->has_profile()) status = multiplayer_loc("Choisissez d'abord votre pseudo : Échap > Profil.");
+  if (!online && !lobby->has_profile()) status = loc_text("Choisissez d'abord votre pseudo : Échap > Profil.");
   else if (!online) status = QString::fromStdString(Loc::tf("Connexion au serveur... %s", {lobby->last_error.toStdString()}));
-  else if (_rooms.empty()) status = multiplayer_loc("Aucune partie ouverte pour le moment : créez la vôtre !");
+  else if (_rooms.empty()) status = loc_text("Aucune partie ouverte pour le moment : créez la vôtre !");
   else if (waiting > 1)
     status = QString::fromStdString(
         Loc::tf("%d parties en attente d'un joueur. La liste se met à jour automatiquement.", {waiting}));
@@ -255,7 +255,7 @@ void MultiplayerMenu::_refresh_room() {
   if (!lobby->online) {
     status = QString::fromStdString(Loc::tf("Serveur hors ligne pour le moment. %s", {lobby->last_error.toStdString()}));
   } else if (!in_room) {
-    status = multiplayer_loc("Créez une partie (elle apparaît dans la liste pour tous les joueurs) ou rejoignez-en une à gauche.");
+    status = loc_text("Créez une partie (elle apparaît dans la liste pour tous les joueurs) ou rejoignez-en une à gauche.");
   } else if (hosting && !has_guest) {
     status = QString::fromStdString(
         Loc::tf("« %s » est ouverte : en attente d'un adversaire. Vous pouvez aussi inviter un ami.",

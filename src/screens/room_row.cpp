@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/json_read.h"
+#include "services/loc_text.h"
 #include "services/ui_theme.h"
 #include "ui/avatar_badge.h"
 #include "ui/outlined_label.h"
@@ -13,7 +14,6 @@ namespace quorne {
 
 namespace {
 
-QString room_row_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 QString room_row_qtext(const nlohmann::json& j, const char* key) { return QString::fromStdString(JsonRead::text(j, key)); }
 
 constexpr double ROOM_ROW_BUTTON_W = 140.0;
@@ -58,12 +58,12 @@ RoomRow::RoomRow(const nlohmann::json& summary, bool own, bool can_join, double 
   _line->setPos(text_x, 42);
 
   if (own) {
-    _own_label = UITheme::label(room_row_loc("Votre partie"), 17, UITheme::GOLD, 3);
+    _own_label = UITheme::label(loc_text("Votre partie"), 17, UITheme::GOLD, 3);
     _own_label->setParentItem(this);
     _own_label->setPos(width - ROOM_ROW_BUTTON_W - 10 + (ROOM_ROW_BUTTON_W - _own_label->size().width()) / 2,
                        8 + (ROOM_ROW_BUTTON_H - _own_label->size().height()) / 2);
   } else {
-    _join = UITheme::button(room_row_loc("Rejoindre"), int(ROOM_ROW_BUTTON_W));
+    _join = UITheme::button(loc_text("Rejoindre"), int(ROOM_ROW_BUTTON_W));
     _join->setMinimumSize(ROOM_ROW_BUTTON_W, ROOM_ROW_BUTTON_H);
     _join->resize(_join->preferredSize().width(), ROOM_ROW_BUTTON_H);
     _join->setParentItem(this);

@@ -14,6 +14,7 @@
 #include "protocol/message_reader.h"
 #include "services/cached_cosmetics.h"
 #include "services/lobby_connection.h"
+#include "services/loc_text.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/updater.h"
@@ -40,8 +41,6 @@ std::string text_or(const json& obj, const char* key, const std::string& fallbac
   return JsonRead::text(obj, key, fallback);
 }
 
-QString lobby_tr_text(const char* french) { return QString::fromStdString(Loc::t(french)); }
-
 void lobby_log_line(const QString& text) {
   std::printf("[Lobby] %s\n", text.toUtf8().constData());
   std::fflush(stdout);
@@ -65,13 +64,13 @@ Lobby::Lobby(QObject* parent) : QObject(parent), fx(new RewardFx), notices(new N
   connect(_connection, &LobbyConnection::message_received, this, &Lobby::_dispatch);
   connect(_connection, &LobbyConnection::unresolved, this, [this] {
     _connecting = false;
-    last_error = lobby_tr_text("Adresse du serveur introuvable.");
+    last_error = loc_text("Adresse du serveur introuvable.");
     emit connection_changed(false);
     _first_attempt_over();
   });
   connect(_connection, &LobbyConnection::cannot_begin, this, [this] {
     _connecting = false;
-    last_error = lobby_tr_text("Connexion impossible.");
+    last_error = loc_text("Connexion impossible.");
     emit connection_changed(false);
     _first_attempt_over();
   });
@@ -91,8 +90,8 @@ Lobby::~Lobby() {
 bool Lobby::has_profile() const { return Services::settings()->player_name.trimmed().size() >= 3; }
 
 QString Lobby::status_text() const {
-  if (online) return lobby_tr_text("En ligne");
-  return lobby_tr_text(_connecting ? "Connexion..." : "Hors ligne");
+  if (online) return loc_text("En ligne");
+  return loc_text(_connecting ? "Connexion..." : "Hors ligne");
 }
 
 int Lobby::unread_count() const {
@@ -108,7 +107,7 @@ void Lobby::connect_to_server() {
   disconnect_from_server(false);
   Settings* s = Services::settings();
   if (!has_profile()) {
-    last_error = lobby_tr_text("Choisissez d'abord un pseudo (Options > Profil).");
+    last_error = loc_text("Choisissez d'abord un pseudo (Options > Profil).");
     _first_attempt_over();
     return;
   }
@@ -174,7 +173,7 @@ void Lobby::_on_lost(bool timed_out) {
     if (!room.empty()) {
       room = json::object();
       role.clear();
-      emit room_closed(lobby_tr_text("Connexion au serveur perdue."));
+      emit room_closed(loc_text("Connexion au serveur perdue."));
     }
     _schedule_reconnect(RECONNECT_DELAY_MS);
     if (!was_online) _first_attempt_over();
@@ -287,7 +286,7 @@ void Lobby::_on_error(const json& msg) {
       _reconnect.stop();
     }
   } else if (code == "replaced") {
-    last_error = lobby_tr_text("Vous êtes connecté depuis une autre fenêtre du jeu.");
+    last_error = loc_text("Vous êtes connecté depuis une autre fenêtre du jeu.");
     _reconnect.stop();
     disconnect_from_server(true);
   } else if (code == "not_logged") {

@@ -18,6 +18,7 @@
 #include "protocol/message_reader.h"
 #include "services/audio.h"
 #include "services/lobby.h"
+#include "services/loc_text.h"
 #include "services/result_queue_file.h"
 #include "services/services.h"
 #include "services/settings.h"
@@ -31,8 +32,6 @@ using nlohmann::json;
 using protocol::MessageReader;
 
 namespace {
-
-QString results_tr_text(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 // The server's id as it wrote it: a text, or a number in its JSON form.
 std::string id_text(const json* id) {
@@ -59,7 +58,7 @@ std::string id_as_text(const json& id) {
 
 QString Lobby::kind_singular(const QString& kind) {
   for (const auto& [k, name] : KIND_SINGULAR)
-    if (kind == QLatin1String(k)) return results_tr_text(name);
+    if (kind == QLatin1String(k)) return loc_text(name);
   return kind;
 }
 
@@ -220,12 +219,12 @@ void Lobby::claim_pass(const json& level, QPointF from, QPointF to) {
 }
 
 void Lobby::buy(const QString& kind, const json& id) {
-  if (!online) return toast(results_tr_text("Connectez-vous au serveur pour acheter."), UITheme::RED);
+  if (!online) return toast(loc_text("Connectez-vous au serveur pour acheter."), UITheme::RED);
   send({{"t", "shop_buy"}, {"kind", kind.toStdString()}, {"id", item_id(id)}});
 }
 
 void Lobby::equip(const QString& kind, const json& id) {
-  if (!online) return toast(results_tr_text("Connectez-vous au serveur pour changer votre personnalisation."), UITheme::RED);
+  if (!online) return toast(loc_text("Connectez-vous au serveur pour changer votre personnalisation."), UITheme::RED);
   send({{"t", "equip"}, {"kind", kind.toStdString()}, {"id", item_id(id)}});
 }
 
@@ -282,7 +281,7 @@ bool Lobby::_on_result_message(const std::string& t, const json& msg) {
             UITheme::GOLD, 6.0);
     }
     if (level_up && r.integer("claimable", 0) > 0)
-      toast(results_tr_text("Récompense à récupérer dans le passe de combat !"), UITheme::GOLD, 6.0);
+      toast(loc_text("Récompense à récupérer dans le passe de combat !"), UITheme::GOLD, 6.0);
     // After every listener of reward_received (the battle screen prints it).
     _answer_came(true);
   } else if (t == "pass_claimed") {

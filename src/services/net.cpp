@@ -11,6 +11,7 @@
 #include "core/loc.h"
 #include "core/match_check.h"
 #include "services/lobby.h"
+#include "services/loc_text.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/spawn.h"
@@ -24,7 +25,6 @@ using nlohmann::json;
 
 namespace {
 
-QString tr_text(const char* french) { return QString::fromStdString(Loc::t(french)); }
 QString tr_format(const char* french, std::initializer_list<FormatArg> args) {
   return QString::fromStdString(Loc::tf(french, args));
 }
@@ -59,14 +59,14 @@ int avatar_of(const json& v) { return std::clamp(JsonRead::as_int(v, 1), 1, 99);
 }  // namespace
 
 Net::Net(QObject* parent) : QObject(parent) {
-  local_name = tr_text("Joueur");
-  remote_name = tr_text("Adversaire");
+  local_name = loc_text("Joueur");
+  remote_name = loc_text("Adversaire");
   _answer_timer.setSingleShot(true);
   _answer_timer.setTimerType(Qt::PreciseTimer);
   connect(&_answer_timer, &QTimer::timeout, this, &Net::_host_silent);
   _restart_timer.setSingleShot(true);
   connect(&_restart_timer, &QTimer::timeout, this, [this] {
-    if (_restart_wait) _break(tr_text("Le serveur a redémarré : partie non comptée."));
+    if (_restart_wait) _break(loc_text("Le serveur a redémarré : partie non comptée."));
   });
 }
 
@@ -102,7 +102,7 @@ QString Net::clean_name(const QString& n) {
   QString out;
   for (const QChar c : first_chars(n, NAME_CHARS))
     if (c.unicode() >= 32 && c != '[' && c != ']') out += c;
-  return out.trimmed().isEmpty() ? tr_text("Adversaire") : out;
+  return out.trimmed().isEmpty() ? loc_text("Adversaire") : out;
 }
 
 json Net::normalised(const json& value) {
@@ -137,7 +137,7 @@ QString Net::clean_chat(const QString& text) {
 void Net::_prepare(const QString& new_mode) {
   close();
   Settings* s = Services::settings();
-  local_name = s->player_name.trimmed().isEmpty() ? tr_text("Joueur") : s->player_name.trimmed();
+  local_name = s->player_name.trimmed().isEmpty() ? loc_text("Joueur") : s->player_name.trimmed();
   local_avatar = Settings::clamp_avatar(s->avatar);
   mode = new_mode;
   transport = "relay";
@@ -191,7 +191,7 @@ QCoro::Task<> Net::_start_relay(int session) {
   std::optional<int64_t> s = JsonNumber::exact_int64(seed);
   std::optional<int64_t> f = JsonNumber::exact_int64(first);
   if (JsonRead::text(ticket, "id").empty() || !s || *s < 0 || !f || (*f != 0 && *f != 1)) {
-    if (lobby) lobby->toast(tr_text("Le serveur n'a pas pu lancer la partie : réessayez."), UITheme::RED);
+    if (lobby) lobby->toast(loc_text("Le serveur n'a pas pu lancer la partie : réessayez."), UITheme::RED);
     co_return;
   }
   if (mode != "host" || remote_peer_id == 0) co_return;  // the guest left while the ticket came
@@ -331,7 +331,7 @@ void Net::_on_apply(const json& args) {
     // not yet answered, read as the verifier reads it.
     if (_asked.empty() || MatchCheck::encode(1, _asked.front()) != MatchCheck::encode(1, action)) {
       net_log_line("action de l'invité appliquée sans demande : " + QString::fromStdString(action.dump()));
-      _break(tr_text("L'hôte a joué une action à votre place : partie arrêtée, rien n'est compté."));
+      _break(loc_text("L'hôte a joué une action à votre place : partie arrêtée, rien n'est compté."));
       return;
     }
     _asked.pop_front();
@@ -362,7 +362,7 @@ void Net::_host_silent() {
   }
   net_log_line(QString("l'hôte n'a pas répondu en %1 s : compté comme parti").arg(REQUEST_TIMEOUT_MS / 1000));
   _asked.clear();
-  _status(tr_text("L'hôte ne répond plus."));
+  _status(loc_text("L'hôte ne répond plus."));
   emit opponent_left();
   // The room is left, so the host hears of it too and the server records
   // which side went.
@@ -392,7 +392,7 @@ void Net::_on_version_mismatch(const json& args) {
   const QString host = first_chars(net_qtext(args.empty() ? json() : args[0]), 32);
   const QString mine = Services::updater()->current_version();
   const bool older = Updater::compare(mine, host) < 0;
-  const QString advice = tr_text(older ? "mettez votre jeu à jour" : "l'hôte doit mettre son jeu à jour");
+  const QString advice = loc_text(older ? "mettez votre jeu à jour" : "l'hôte doit mettre son jeu à jour");
   _status(tr_format("Version différente de l'hôte (%s, vous : %s) : %s.",
                     {host.toStdString(), mine.toStdString(), advice.toStdString()}));
   if (older) Services::updater()->mark_outdated(host);
@@ -430,7 +430,7 @@ void Net::_on_left() {
   if (mode == "host") remote_peer_id = 0;
   _asked.clear();
   _answer_timer.stop();
-  _status(tr_text("L'adversaire a quitté la partie."));
+  _status(loc_text("L'adversaire a quitté la partie."));
   emit opponent_left();
 }
 
@@ -453,7 +453,7 @@ void Net::_on_connection(bool online) {
   emit relay_held(false);
   // A restarted server has no rooms: the relay and its log are gone, so the
   // match can neither go on nor be verified.
-  if (_lobby->room.empty()) _break(tr_text("Le serveur a redémarré : partie non comptée."));
+  if (_lobby->room.empty()) _break(loc_text("Le serveur a redémarré : partie non comptée."));
 }
 
 void Net::_break(const QString& text) {

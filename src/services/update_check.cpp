@@ -5,6 +5,7 @@
 
 #include "core/loc.h"
 #include "services/bounded_get.h"
+#include "services/loc_text.h"
 #include "services/update_trust_record.h"
 
 namespace quorne {
@@ -16,10 +17,8 @@ void log_line(const std::string& text) {
   std::fflush(stdout);
 }
 
-QString update_tr_text(std::string_view french) { return QString::fromStdString(Loc::t(french)); }
-
 UpdateCheck::Result failure(const char* state, std::string_view french) {
-  return {state, update_tr_text(french), nlohmann::json()};
+  return {state, loc_text(french), nlohmann::json()};
 }
 
 constexpr std::string_view CANNOT_SEND = Loc::key("Requête impossible.");

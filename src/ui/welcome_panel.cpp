@@ -10,6 +10,7 @@
 #include "core/loc.h"
 #include "services/card_db_service.h"
 #include "services/lobby.h"
+#include "services/loc_text.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/ui_theme.h"
@@ -23,8 +24,6 @@
 namespace quorne {
 
 namespace {
-
-QString welcome_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 constexpr double PANEL_W = 940, PANEL_H = 620;
 
@@ -56,17 +55,17 @@ WelcomePanel::WelcomePanel(QGraphicsItem* parent) : OverlayPanel(QString(), 40, 
   close_button()->hide();
   title()->hide();
   const QRectF p = panel_rect();
-  _skip = UITheme::button(welcome_loc("Passer"), 140);
+  _skip = UITheme::button(loc_text("Passer"), 140);
   _skip->setParentItem(this);
-  _skip->setToolTip(welcome_loc("Fermer l'accueil : vous pourrez choisir votre pseudo plus tard dans Paramètres > Profil."));
+  _skip->setToolTip(loc_text("Fermer l'accueil : vous pourrez choisir votre pseudo plus tard dans Paramètres > Profil."));
   _skip->setPos(p.right() - _skip->size().width() - 16, p.top() + 14);
   connect(_skip, &ThemeButton::clicked, this, &OverlayPanel::close);
 
-  _previous = UITheme::button(welcome_loc("Précédent"), 180);
+  _previous = UITheme::button(loc_text("Précédent"), 180);
   _previous->setParentItem(this);
   _previous->setPos(p.left() + 24, p.bottom() - _previous->size().height() - 18);
   connect(_previous, &ThemeButton::clicked, this, [this] { show_page(_page - 1); });
-  _next = UITheme::button(welcome_loc("Suivant"), 180);
+  _next = UITheme::button(loc_text("Suivant"), 180);
   _next->setParentItem(this);
   _next->setPos(p.right() - _next->size().width() - 24, p.bottom() - _next->size().height() - 18);
   connect(_next, &ThemeButton::clicked, this, [this] { show_page(_page + 1); });
@@ -114,7 +113,7 @@ void WelcomePanel::show_page(int page) {
 
 void WelcomePanel::_build_slide(const Slide& slide) {
   const QRectF p = panel_rect();
-  auto* title = UITheme::title_label(welcome_loc(slide.title), 40);
+  auto* title = UITheme::title_label(loc_text(slide.title), 40);
   title->setParentItem(this);
   title->resize(title->preferredSize());
   title->setPos(p.center().x() - title->size().width() / 2, p.top() + 22);
@@ -163,7 +162,7 @@ void WelcomePanel::_build_slide(const Slide& slide) {
       _body.push_back(pic);
     }
   }
-  auto* text = new RichText(welcome_loc(slide.text), p.width() - 140, this);
+  auto* text = new RichText(loc_text(slide.text), p.width() - 140, this);
   text->setPos(p.left() + 70, image.bottom() + 18);
   _body.push_back(text);
 }
@@ -171,13 +170,13 @@ void WelcomePanel::_build_slide(const Slide& slide) {
 void WelcomePanel::_build_registration() {
   const QRectF p = panel_rect();
   Settings* s = Services::settings();
-  auto* title = UITheme::title_label(welcome_loc("Choisissez votre pseudo"), 40);
+  auto* title = UITheme::title_label(loc_text("Choisissez votre pseudo"), 40);
   title->setParentItem(this);
   title->resize(title->preferredSize());
   title->setPos(p.center().x() - title->size().width() / 2, p.top() + 22);
   _body.push_back(title);
 
-  auto* intro = UITheme::label(welcome_loc("Il vous identifie en ligne : classement, parties contre d'autres joueurs, amis. "
+  auto* intro = UITheme::label(loc_text("Il vous identifie en ligne : classement, parties contre d'autres joueurs, amis. "
                                    "Il est réservé sur le serveur, sans mot de passe ni adresse e-mail."),
                                18, UITheme::LIGHT_TEXT);
   intro->setParentItem(this);
@@ -189,7 +188,7 @@ void WelcomePanel::_build_registration() {
 
   auto* field = new QLineEdit();
   field->setMaxLength(Settings::MAX_NAME_CHARS);
-  field->setPlaceholderText(welcome_loc("3 à 16 caractères"));
+  field->setPlaceholderText(loc_text("3 à 16 caractères"));
   field->setAlignment(Qt::AlignCenter);
   field->setFont(UITheme::font(22));
   field->setText(s->player_name);
@@ -201,7 +200,7 @@ void WelcomePanel::_build_registration() {
   connect(field, &QLineEdit::returnPressed, this, &WelcomePanel::register_name);
   _body.push_back(_field_proxy);
 
-  auto* avatar_label = UITheme::label(welcome_loc("Avatar"), 20, UITheme::GOLD);
+  auto* avatar_label = UITheme::label(loc_text("Avatar"), 20, UITheme::GOLD);
   avatar_label->setParentItem(this);
   avatar_label->resize(avatar_label->preferredSize());
   avatar_label->setPos(p.center().x() - avatar_label->size().width() / 2, p.top() + 236);
@@ -219,7 +218,7 @@ void WelcomePanel::_build_registration() {
     x += AvatarChoice::SIDE + gap;
   }
 
-  _start = UITheme::button(welcome_loc("Commencer l'aventure"), 320);
+  _start = UITheme::button(loc_text("Commencer l'aventure"), 320);
   _start->setParentItem(this);
   _start->set_text_colors(UITheme::GOLD, UITheme::LIGHT_TEXT);
   _start->setPos(p.center().x() - _start->size().width() / 2, p.top() + 372);
@@ -256,10 +255,10 @@ void WelcomePanel::register_name() {
   if (_page != REGISTRATION || !_field) return;
   const QString name = _field->text().trimmed();
   if (name.size() < MIN_NAME) {
-    _set_status(welcome_loc("Le pseudo doit contenir au moins 3 caractères."), true);
+    _set_status(loc_text("Le pseudo doit contenir au moins 3 caractères."), true);
     return;
   }
-  _set_status(welcome_loc("Vérification du pseudo auprès du serveur..."), false);
+  _set_status(loc_text("Vérification du pseudo auprès du serveur..."), false);
   _awaited = name;
   Services::settings()->set_profile(name, _avatar);
   Services::lobby()->update_profile();
@@ -286,7 +285,7 @@ void WelcomePanel::_on_server_error(const QString& code, const QString& message)
 
 void WelcomePanel::_on_no_answer() {
   if (closing() || _awaited.isEmpty() || Services::lobby()->online) return;
-  Services::lobby()->toast(welcome_loc("Serveur injoignable : votre pseudo sera réservé à la prochaine connexion."),
+  Services::lobby()->toast(loc_text("Serveur injoignable : votre pseudo sera réservé à la prochaine connexion."),
                            UITheme::GOLD, 6.0);
   close();  // the name stays stored: the next connection reserves it
 }

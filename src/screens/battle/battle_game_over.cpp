@@ -11,6 +11,7 @@
 #include "screens/battle/floating_text.h"
 #include "services/audio.h"
 #include "services/lobby.h"
+#include "services/loc_text.h"
 #include "services/net.h"
 #include "services/services.h"
 #include "services/settings.h"
@@ -24,7 +25,6 @@ namespace quorne {
 
 namespace {
 
-QString game_over_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 QString locf(const char* french, std::initializer_list<FormatArg> args) {
   return QString::fromStdString(Loc::tf(french, args));
 }
@@ -43,37 +43,37 @@ BattleGameOver::BattleGameOver(BattleController* c, int winner, int stored_best,
   _line_colour = UITheme::LIGHT_TEXT;
   if (c->gs.inferno >= 0) {
     const int score = c->gs.inferno_damage;
-    _title = game_over_loc("FIN DE L'INFERNO");
+    _title = loc_text("FIN DE L'INFERNO");
     _title_colour = INFERNO;
     _line = locf("Score : %d dégâts infligés", {score});
     _line_colour = UITheme::GOLD;
     // A score of 0 is never a record.
     _new_record = score > stored_best && score > 0;
     if (_new_record) {
-      _record = game_over_loc("Nouveau record personnel !");
+      _record = loc_text("Nouveau record personnel !");
       _record_colour = UITheme::GREEN;
     } else {
       _record = locf("Record personnel : %d", {std::max(stored_best, score)});
       _record_colour = UITheme::LIGHT_TEXT;
     }
   } else if (draw) {
-    _title = game_over_loc("ÉGALITÉ");
+    _title = loc_text("ÉGALITÉ");
   } else if (won) {
-    _title = game_over_loc("VICTOIRE !");
+    _title = loc_text("VICTOIRE !");
     _line = locf("%s a été vaincu.", {opponent});
   } else {
-    _title = game_over_loc("DÉFAITE...");
+    _title = loc_text("DÉFAITE...");
     _title_colour = UITheme::RED;
     _line = locf("Vous avez été vaincu par %s.", {opponent});
   }
   if (c->mode() == BattleMode::Ai) {
-    _replay = UITheme::button(game_over_loc("Rejouer"), int(BUTTON_W));
+    _replay = UITheme::button(loc_text("Rejouer"), int(BUTTON_W));
     _replay->setParentItem(this);
     connect(_replay, &ThemeButton::clicked, this, &BattleGameOver::replay_pressed);
   } else if (c->snapshot().networked()) {
     Net* net = Services::net();
     if (c->mode() == BattleMode::Guest || c->snapshot().peer_known) {
-      _rematch = UITheme::button(game_over_loc("Revanche"), int(BUTTON_W));
+      _rematch = UITheme::button(loc_text("Revanche"), int(BUTTON_W));
       _rematch->setParentItem(this);
       connect(_rematch, &ThemeButton::clicked, this, &BattleGameOver::press_rematch);
       if (net->rematch_remote) rematch_changed("ask");
@@ -85,7 +85,7 @@ BattleGameOver::BattleGameOver(BattleController* c, int winner, int stored_best,
 BattleGameOver::BattleGameOver(BattleController* c, const QString& reason, QGraphicsItem* parent)
     : QGraphicsObject(parent), _c(c) {
   setAcceptedMouseButtons(Qt::AllButtons);
-  _title = game_over_loc("PARTIE INTERROMPUE");
+  _title = loc_text("PARTIE INTERROMPUE");
   _title_colour = UITheme::RED;
   // Plain text: painted as it is, never read as markup.
   _line = reason;
@@ -94,7 +94,7 @@ BattleGameOver::BattleGameOver(BattleController* c, const QString& reason, QGrap
 }
 
 void BattleGameOver::_add_menu_and_fade() {
-  _menu = UITheme::button(game_over_loc("Menu principal"), int(BUTTON_W));
+  _menu = UITheme::button(loc_text("Menu principal"), int(BUTTON_W));
   _menu->setParentItem(this);
   connect(_menu, &ThemeButton::clicked, this, &BattleGameOver::menu_pressed);
   _layout();
@@ -146,7 +146,7 @@ void BattleGameOver::press_rematch() {
   if (!_rematch) return;
   Services::net()->ask_rematch();
   _rematch->setEnabled(false);
-  _rematch->set_text(game_over_loc("Demande envoyée..."));
+  _rematch->set_text(loc_text("Demande envoyée..."));
   _clear_rematch_row();
   _rematch_text = locf("En attente de la réponse de %s...", {_c->display_name(_c->opp()).toStdString()});
   _rematch_colour = QColor(0xc9, 0xb7, 0x9a);
@@ -177,17 +177,17 @@ void BattleGameOver::rematch_changed(const QString& state) {
     Services::audio()->play_sfx("end_turn", 0.0);
     _rematch_text = locf("%s propose une revanche !", {opponent});
     _rematch_colour = UITheme::GOLD;
-    _accept = UITheme::button(game_over_loc("Accepter"), int(BUTTON_W));
+    _accept = UITheme::button(loc_text("Accepter"), int(BUTTON_W));
     _accept->setParentItem(this);
     connect(_accept, &ThemeButton::clicked, this, [this] {
       _clear_rematch_row();
-      _rematch_text = game_over_loc("Revanche acceptée : lancement...");
+      _rematch_text = loc_text("Revanche acceptée : lancement...");
       _rematch_colour = UITheme::GREEN;
       if (_rematch) _rematch->setEnabled(false);
       Services::net()->accept_rematch();
       _layout();
     });
-    _decline = UITheme::button(game_over_loc("Refuser"), int(BUTTON_W));
+    _decline = UITheme::button(loc_text("Refuser"), int(BUTTON_W));
     _decline->setParentItem(this);
     connect(_decline, &ThemeButton::clicked, this, [this] {
       _clear_rematch_row();
@@ -199,7 +199,7 @@ void BattleGameOver::rematch_changed(const QString& state) {
     _rematch_colour = UITheme::RED;
     if (_rematch) {
       _rematch->setEnabled(true);
-      _rematch->set_text(game_over_loc("Revanche"));
+      _rematch->set_text(loc_text("Revanche"));
     }
   }
   _layout();

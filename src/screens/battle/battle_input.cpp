@@ -11,6 +11,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 
+#include "services/loc_text.h"
 #include "ui/overlay_stack.h"
 #include "core/card_db.h"
 #include "core/loc.h"
@@ -44,7 +45,6 @@ using nlohmann::json;
 
 namespace {
 
-QString input_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 QString input_qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 template <class List>
@@ -60,7 +60,7 @@ BattleInput::BattleInput(BattleController* controller, BattleLayout* layout, QGr
   // Under the board: only the clicks that no widget took arrive here.
   setZValue(-1);
   setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
-  _end_turn = UITheme::button(input_loc("Fin du tour"), int(END_TURN_RECT.width()));
+  _end_turn = UITheme::button(loc_text("Fin du tour"), int(END_TURN_RECT.width()));
   _end_turn->setParentItem(parentItem());
   _end_turn->setGeometry(END_TURN_RECT);
   _end_turn->setZValue(3);
@@ -120,12 +120,12 @@ void BattleInput::_build_column() {
   hint->setAlignment(Qt::AlignCenter);
   rows->addWidget(hint);
   rows->addSpacing(26);  // the clock and the turn label are painted here
-  _auto_box = new QCheckBox(input_loc("Fin du tour automatique"));
-  _auto_box->setToolTip(input_loc("Termine votre tour dès que vous n'avez plus rien à jouer (plus de carte jouable ni "
+  _auto_box = new QCheckBox(loc_text("Fin du tour automatique"));
+  _auto_box->setToolTip(loc_text("Termine votre tour dès que vous n'avez plus rien à jouer (plus de carte jouable ni "
                            "d'attaque possible)."));
   _auto_box->setChecked(Services::settings()->auto_end_turn);
-  _confirm_box = new QCheckBox(input_loc("Confirmer la fin du tour"));
-  _confirm_box->setToolTip(input_loc("Demande une confirmation si vous terminez votre tour alors qu'il vous reste des "
+  _confirm_box = new QCheckBox(loc_text("Confirmer la fin du tour"));
+  _confirm_box->setToolTip(loc_text("Demande une confirmation si vous terminez votre tour alors qu'il vous reste des "
                               "cartes jouables ou des attaques."));
   _confirm_box->setChecked(Services::settings()->confirm_end_turn);
   rows->addWidget(_auto_box);
@@ -251,10 +251,10 @@ void BattleInput::_sync_widgets() {
 void BattleInput::_style_end_turn() {
   const bool mine = _c->gs.is_set_up() && _c->gs.current == _c->me();
   if (_end_confirm) {
-    _end_turn->set_text(input_loc("Confirmer"));
+    _end_turn->set_text(loc_text("Confirmer"));
     _end_turn->set_text_colors(QColor(0xff, 0x8a, 0x7a), QColor(0xff, 0xb0, 0xa0));
   } else {
-    _end_turn->set_text(mine ? input_loc("Fin du tour") : input_loc("Tour adverse"));
+    _end_turn->set_text(mine ? loc_text("Fin du tour") : loc_text("Tour adverse"));
     // Gold when the button may be pressed and nothing is left to do.
     const bool glow = _end_turn->isEnabled() && !_any_action;
     _end_turn->set_text_colors(glow ? UITheme::GOLD : UITheme::LIGHT_TEXT, UITheme::GOLD);
@@ -341,7 +341,7 @@ void BattleInput::_on_card_pressed(CardView* card) {
     Services::audio()->play_sfx("click", 0.1);
     _layout->set_selected(card);
     _drop_select_hint();
-    _select_hint = _message(input_loc("Cliquez à nouveau pour jouer (ou glissez-la sur le plateau)"),
+    _select_hint = _message(loc_text("Cliquez à nouveau pour jouer (ou glissez-la sur le plateau)"),
                             _to_screen(card->mapToScene(QPointF(CardView::SIZE.width() / 2, -20))),
                             FloatingText::HINT, 18);
     return;
@@ -356,11 +356,11 @@ void BattleInput::_say_why_not(CardView* card) {
   const Player& me = gs.me(_c->me());
   const Card& rec = CardDB::get_card(card->card_id().toStdString());
   QString why;
-  if (rec.cost > me.energy) why = input_loc("Pas assez d'énergie !");
-  else if (rec.type == CardType::Minion) why = input_loc("Plateau plein !");
+  if (rec.cost > me.energy) why = loc_text("Pas assez d'énergie !");
+  else if (rec.type == CardType::Minion) why = loc_text("Plateau plein !");
   else if (rec.type == CardType::Enchantment)
     why = QString::fromStdString(Loc::tf("Zone d'enchantements pleine (%d max) !", {MAX_ENCHANTS}));
-  else why = input_loc("Aucune cible valide !");
+  else why = loc_text("Aucune cible valide !");
   _message(why, _to_screen(card->mapToScene(QPointF(CardView::SIZE.width() / 2, 0))), FloatingText::REFUSAL, 22);
 }
 
@@ -453,9 +453,9 @@ void BattleInput::_on_minion_pressed(MinionView* view) {
   const Entity* m = _c->gs.get_entity(view->uid());
   if (!m) return;
   if (!m->can_attack()) {
-    QString why = m->attack <= 0          ? input_loc("0 attaque : ne peut pas attaquer.")
-                  : m->attacks_left <= 0 ? input_loc("Ce serviteur a déjà attaqué.")
-                                         : input_loc("Il vient d'arriver (Zzz).");
+    QString why = m->attack <= 0          ? loc_text("0 attaque : ne peut pas attaquer.")
+                  : m->attacks_left <= 0 ? loc_text("Ce serviteur a déjà attaqué.")
+                                         : loc_text("Il vient d'arriver (Zzz).");
     _message(why, _to_screen(view->center()), FloatingText::NOTE, 18);
     return;
   }
@@ -473,7 +473,7 @@ void BattleInput::_on_target_pressed(int uid) {
     const Entity* e = _c->gs.get_entity(uid);
     if (aim == Aim::Attack && e && e->owner == _c->opp()) {
       const bool enchant = _layout->enchant(uid) != nullptr;
-      _message(enchant ? input_loc("Seule une carte de destruction peut le retirer") : input_loc("Provocation !"),
+      _message(enchant ? loc_text("Seule une carte de destruction peut le retirer") : loc_text("Provocation !"),
                _layout->entity_center(uid), FloatingText::NOTE, enchant ? 16 : 20);
     }
     return;
@@ -494,7 +494,7 @@ void BattleInput::_on_deck(int seat) {
   QStringList cards;
   for (CardIndex c : pl.deck) cards << input_qs(card_key(c));
   (new PileViewer(_overlay))
-      ->setup(input_loc("Votre bibliothèque"),
+      ->setup(loc_text("Votre bibliothèque"),
               QString::fromStdString(Loc::tf("%s, triées par coût (l'ordre de pioche reste secret)",
                                              {HandLayout::remaining_text(int(cards.size())).toStdString()})),
               cards, true);
@@ -505,11 +505,11 @@ void BattleInput::_on_grave(int seat) {
   const Player& pl = _c->gs.me(seat);
   QStringList cards;
   for (CardIndex c : pl.graveyard) cards << input_qs(card_key(c));
-  const QString title = seat == _c->me() ? input_loc("Votre cimetière")
+  const QString title = seat == _c->me() ? loc_text("Votre cimetière")
                                          : QString::fromStdString(Loc::tf(
                                                "Cimetière de %s", {_c->display_name(seat).toStdString()}));
   const QString sub = cards.isEmpty()
-                          ? input_loc("Aucune carte pour l'instant.")
+                          ? loc_text("Aucune carte pour l'instant.")
                           : QString::fromStdString(Loc::tf("%s, de la plus récente à la plus ancienne",
                                                            {HandLayout::count_text(int(cards.size())).toStdString()}));
   (new PileViewer(_overlay))->setup(title, sub, cards, false);
@@ -738,7 +738,7 @@ void BattleInput::end_turn_pressed() {
     _end_confirm = true;
     _style_end_turn();
     Services::audio()->play_sfx("click", 0.1);
-    _message(input_loc("Il vous reste des actions !"), END_TURN_RECT.center() - QPointF(0, 44), QColor(0xff, 0xcf, 0x6b),
+    _message(loc_text("Il vous reste des actions !"), END_TURN_RECT.center() - QPointF(0, 44), QColor(0xff, 0xcf, 0x6b),
              18);
     spawn(_confirm_lapse(_c->gs.turn_number, ++_confirm_serial), this, "Battle", [this] {
       _end_confirm = false;
@@ -775,7 +775,7 @@ QCoro::Task<> BattleInput::_auto_end_countdown() {
   if (!Services::settings()->auto_end_turn || c->gs.turn_number != turn || !c->can_act() || self->_any_action ||
       self->_layout->dragged() || self->targeting())
     co_return;
-  self->_message(input_loc("Fin du tour automatique"), END_TURN_RECT.center() - QPointF(0, 44), FloatingText::NOTE, 16);
+  self->_message(loc_text("Fin du tour automatique"), END_TURN_RECT.center() - QPointF(0, 44), FloatingText::NOTE, 16);
   c->submit(json{{"type", "end_turn"}});
 }
 

@@ -24,6 +24,7 @@
 #include "screens/battle/battle_controller.h"
 #include "services/audio.h"
 #include "services/card_db_service.h"
+#include "services/loc_text.h"
 #include "services/services.h"
 #include "services/settings.h"
 #include "services/ui_theme.h"
@@ -39,8 +40,6 @@ namespace quorne {
 namespace {
 
 QString layout_qs(std::string_view s) { return QString::fromUtf8(s.data(), int(s.size())); }
-QString layout_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
-
 const char* GLIDE_NAME = "layout_glide";
 const char* PLACED = "layout_placed";
 
@@ -178,7 +177,7 @@ void BattleLayout::_build() {
     z->setBrush(QColor(20, 8, 30, 110));
     z->setZValue(-5);
     z->setAcceptedMouseButtons(Qt::NoButton);
-    auto* label = UITheme::label(layout_loc("Enchantements"), 14, QColor(200, 180, 230, 110), 0);
+    auto* label = UITheme::label(loc_text("Enchantements"), 14, QColor(200, 180, 230, 110), 0);
     label->setParentItem(z);
     label->set_alignment(Qt::AlignCenter);
     label->setGeometry(QRectF(59, line - 4, 162, 96));
@@ -198,7 +197,7 @@ void BattleLayout::_build() {
   _play_zone = new QGraphicsRectItem(_hand_layer);
   _play_zone->setZValue(PLAY_ZONE_Z);
   _play_zone->setAcceptedMouseButtons(Qt::NoButton);
-  _play_label = UITheme::label(layout_loc("Déposez ici pour jouer"), 22, UITheme::GOLD, 4);
+  _play_label = UITheme::label(loc_text("Déposez ici pour jouer"), 22, UITheme::GOLD, 4);
   _play_label->setParentItem(_play_zone);
   _play_label->set_alignment(Qt::AlignCenter);
   auto* glow = new QGraphicsDropShadowEffect;
@@ -209,7 +208,7 @@ void BattleLayout::_build() {
   _discard_zone = new QGraphicsRectItem(DISCARD_RECT, _hand_layer);
   _discard_zone->setZValue(DISCARD_ZONE_Z);
   _discard_zone->setAcceptedMouseButtons(Qt::NoButton);
-  _discard_label = UITheme::label(layout_loc("Défausser"), 18, UITheme::LIGHT_TEXT, 3);
+  _discard_label = UITheme::label(loc_text("Défausser"), 18, UITheme::LIGHT_TEXT, 3);
   _discard_label->setParentItem(_discard_zone);
   _discard_label->set_alignment(Qt::AlignHCenter | Qt::AlignTop);
   _discard_label->setGeometry(QRectF(DISCARD_RECT.x(), DISCARD_RECT.y() + 8, DISCARD_RECT.width(), 28));
@@ -231,8 +230,8 @@ void BattleLayout::_build_pile(int seat) {
                             _controls_layer);
   pile.area->setPen(Qt::NoPen);
   pile.area->setBrush(Qt::NoBrush);
-  pile.area->setToolTip(top ? layout_loc("Bibliothèque de l'adversaire")
-                            : layout_loc("Votre bibliothèque : cliquez pour voir les cartes qui restent (sans l'ordre de pioche)"));
+  pile.area->setToolTip(top ? loc_text("Bibliothèque de l'adversaire")
+                            : loc_text("Votre bibliothèque : cliquez pour voir les cartes qui restent (sans l'ordre de pioche)"));
   // Layer 0 on top; each lower layer 4 px down and right, darkened.
   for (int l = 2; l >= 0; --l) {
     auto* item = new QGraphicsPixmapItem(pile.area);
@@ -271,11 +270,11 @@ void BattleLayout::_build_sort_bar() {
   const QFontMetricsF metrics(UITheme::font(12));
   double total = 0;
   for (const Key& k : keys) {
-    widths.push_back(std::ceil(metrics.horizontalAdvance(layout_loc(k.text))) + 12);
+    widths.push_back(std::ceil(metrics.horizontalAdvance(loc_text(k.text))) + 12);
     total += widths.back() + 3;
   }
   double x = 1277 - total;
-  auto* label = UITheme::label(layout_loc("Main :"), 14, UITheme::LIGHT_TEXT, 2);
+  auto* label = UITheme::label(loc_text("Main :"), 14, UITheme::LIGHT_TEXT, 2);
   label->setParentItem(_controls_layer);
   label->setGeometry(QRectF(x - 52, 682, 50, 26));
   label->set_alignment(Qt::AlignVCenter | Qt::AlignRight);
@@ -286,8 +285,8 @@ void BattleLayout::_build_sort_bar() {
       Services::audio()->play_sfx("click", 0.1);
       set_hand_sort(key);
     }, _controls_layer);
-    b->setToolTip(layout_loc(k.tip));
-    auto* text = UITheme::label(layout_loc(k.text), 12, UITheme::LIGHT_TEXT, 0);
+    b->setToolTip(loc_text(k.tip));
+    auto* text = UITheme::label(loc_text(k.text), 12, UITheme::LIGHT_TEXT, 0);
     text->setParentItem(b);
     text->set_alignment(Qt::AlignCenter);
     text->setGeometry(b->rect());
@@ -860,17 +859,17 @@ void BattleLayout::paint_choices(QPainter* p) const {
   if (_c->can_decide_hand()) {
     QRectF box(380, 300, 520, 150);
     UITheme::paint_box(p, box, UITheme::panel_style());
-    UITheme::paint_text(p, QRectF(box.x(), box.y() + 10, box.width(), 30), layout_loc("Garder cette main ?"),
+    UITheme::paint_text(p, QRectF(box.x(), box.y() + 10, box.width(), 30), loc_text("Garder cette main ?"),
                         UITheme::font_bold(20), UITheme::GOLD, 3, Qt::black, Qt::AlignCenter);
     p->setPen(UITheme::LIGHT_TEXT);
     p->setFont(UITheme::font(12));
     p->drawText(QRectF(box.x() + 16, box.y() + 40, box.width() - 32, 36), Qt::AlignCenter | Qt::TextWordWrap,
-                layout_loc("Avant votre première pioche. Changer de main : toute la main part au cimetière, nouvelle main d'une carte de moins."));
+                loc_text("Avant votre première pioche. Changer de main : toute la main part au cimetière, nouvelle main d'une carte de moins."));
     UITheme::paint_box(p, keep_rect(), UITheme::button_style(UITheme::ButtonState::normal));
-    UITheme::paint_text(p, keep_rect(), layout_loc("Garder ma main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2, Qt::black,
+    UITheme::paint_text(p, keep_rect(), loc_text("Garder ma main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2, Qt::black,
                         Qt::AlignCenter);
     UITheme::paint_box(p, mulligan_rect(), UITheme::button_style(UITheme::ButtonState::normal));
-    UITheme::paint_text(p, mulligan_rect(), layout_loc("Changer de main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2,
+    UITheme::paint_text(p, mulligan_rect(), loc_text("Changer de main"), UITheme::font(16), UITheme::LIGHT_TEXT, 2,
                         Qt::black, Qt::AlignCenter);
   }
   // The draw choice has its own overlay (input).

@@ -25,6 +25,7 @@
 #include "screens/battle/battle_controller.h"
 #include "screens/battle/chat_notice.h"
 #include "services/audio.h"
+#include "services/loc_text.h"
 #include "services/net.h"
 #include "services/scaled_wait.h"
 #include "services/services.h"
@@ -36,8 +37,6 @@
 namespace quorne {
 
 namespace {
-
-QString side_panel_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 constexpr const char* PANEL_STYLE =
     "QWidget#side { background: rgba(12, 8, 16, 200); }"
@@ -92,15 +91,15 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
   };
   _log_view = make_view();
   _chat_view = make_view();
-  _tabs->addTab(_log_view, side_panel_loc("Journal"));
-  _tabs->addTab(_chat_view, side_panel_loc("Discussion"));
+  _tabs->addTab(_log_view, loc_text("Journal"));
+  _tabs->addTab(_chat_view, loc_text("Discussion"));
   column->addWidget(_tabs, 1);
   auto* row = new QHBoxLayout();
   row->setSpacing(4);
   _input = new QLineEdit();
-  _input->setPlaceholderText(side_panel_loc("Écrire un message..."));
+  _input->setPlaceholderText(loc_text("Écrire un message..."));
   _input->setMaxLength(MAX_CHAT);
-  _ok = new QPushButton(side_panel_loc("OK"));
+  _ok = new QPushButton(loc_text("OK"));
   row->addWidget(_input, 1);
   row->addWidget(_ok);
   column->addLayout(row);
@@ -112,7 +111,7 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
   if (_c->is_replay()) {
     // Nobody hears a replay: its chat only shows the system's lines.
     _input->setReadOnly(true);
-    _input->setPlaceholderText(side_panel_loc("Replay : discussion désactivée"));
+    _input->setPlaceholderText(loc_text("Replay : discussion désactivée"));
     _ok->setEnabled(false);
   }
   connect(_input, &QLineEdit::returnPressed, this, &BattleSidePanel::send);
@@ -120,7 +119,7 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
   connect(_tabs, &QTabWidget::currentChanged, this, [this](int i) {
     if (i != 1) return;
     _unread = 0;
-    _tabs->setTabText(1, side_panel_loc("Discussion"));
+    _tabs->setTabText(1, loc_text("Discussion"));
     _notice->dismiss();
   });
   connect(_log_view, &QTextBrowser::highlighted, this, [this](const QUrl& url) {
@@ -136,7 +135,7 @@ BattleSidePanel::BattleSidePanel(BattleController* controller, QGraphicsItem* pa
     auto* area = new QGraphicsRectItem(r, this);
     area->setPen(Qt::NoPen);
     area->setBrush(Qt::NoBrush);
-    area->setToolTip(side_panel_loc(tip));
+    area->setToolTip(loc_text(tip));
   };
   hint(QRectF(CLOCK_POS, QSizeF(110, 26)),
        Loc::key("Numéro du tour : un tour comprend le jeu des deux joueurs (celui qui commence, puis l'autre)."));

@@ -8,6 +8,7 @@
 
 #include "core/loc.h"
 #include "services/audio.h"
+#include "services/loc_text.h"
 #include "services/services.h"
 #include "services/ui_theme.h"
 #include "ui/card_view.h"
@@ -19,8 +20,6 @@ namespace quorne {
 
 namespace {
 
-QString draw_choice_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
-
 // The small panel shown while the player looks at the board.
 class PeekPanel : public QGraphicsObject {
  public:
@@ -30,7 +29,7 @@ class PeekPanel : public QGraphicsObject {
     p->setPen(QPen(UITheme::GOLD, 2));
     p->setBrush(QColor(12, 8, 16, 220));
     p->drawRoundedRect(boundingRect(), 8, 8);
-    UITheme::paint_text(p, boundingRect(), draw_choice_loc("Consultation du plateau : choisissez ensuite votre carte."),
+    UITheme::paint_text(p, boundingRect(), loc_text("Consultation du plateau : choisissez ensuite votre carte."),
                         UITheme::font(18), UITheme::LIGHT_TEXT, 2, Qt::black, Qt::AlignCenter);
   }
 };
@@ -95,10 +94,10 @@ DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const 
   }
   _tips = new KeywordTips(this);
   _tips->setZValue(5);
-  _peek_button = UITheme::button(draw_choice_loc("Voir le plateau (Tab)"), 230);
+  _peek_button = UITheme::button(loc_text("Voir le plateau (Tab)"), 230);
   _peek_button->setParentItem(this);
   _peek_button->setGeometry(QRectF(12, 340, 230, 52));
-  _peek_button->setToolTip(draw_choice_loc("Masque le choix pour consulter votre main et le plateau (touche Tab ou V)."));
+  _peek_button->setToolTip(loc_text("Masque le choix pour consulter votre main et le plateau (touche Tab ou V)."));
   connect(_peek_button, &ThemeButton::clicked, this, &DrawChoiceOverlay::toggle_peek);
 
   // The peek layer is a sibling so that it stays visible while the choice
@@ -106,7 +105,7 @@ DrawChoiceOverlay::DrawChoiceOverlay(const std::vector<QString>& options, const 
   _peek_panel = new PeekPanel(parentItem());
   _peek_panel->setZValue(Z);
   _peek_panel->hide();
-  _back_button = UITheme::button(draw_choice_loc("Revenir au choix (Tab)"), 230);
+  _back_button = UITheme::button(loc_text("Revenir au choix (Tab)"), 230);
   _back_button->setParentItem(_peek_panel);
   _back_button->setGeometry(QRectF(12, 340, 230, 52));
   connect(_back_button, &ThemeButton::clicked, this, &DrawChoiceOverlay::toggle_peek);
@@ -145,9 +144,9 @@ void DrawChoiceOverlay::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 
 void DrawChoiceOverlay::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->fillRect(boundingRect(), QColor(0, 0, 0, 184));
-  UITheme::paint_text(p, QRectF(0, 108, 1280, 60), draw_choice_loc("Choisissez une carte"), UITheme::font_bold(40),
+  UITheme::paint_text(p, QRectF(0, 108, 1280, 60), loc_text("Choisissez une carte"), UITheme::font_bold(40),
                       UITheme::GOLD, 4, Qt::black, Qt::AlignCenter);
-  UITheme::paint_text(p, QRectF(0, 162, 1280, 32), draw_choice_loc("Les autres retournent au fond de votre deck."),
+  UITheme::paint_text(p, QRectF(0, 162, 1280, 32), loc_text("Les autres retournent au fond de votre deck."),
                       UITheme::font(20), UITheme::LIGHT_TEXT, 2, Qt::black, Qt::AlignCenter);
   const int n = count();
   for (int i = 0; i < n; ++i)

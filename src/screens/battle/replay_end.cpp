@@ -5,6 +5,7 @@
 
 #include "core/loc.h"
 #include "screens/battle/battle_controller.h"
+#include "services/loc_text.h"
 #include "services/ui_theme.h"
 #include "ui/fade_in.h"
 #include "ui/theme_button.h"
@@ -12,8 +13,6 @@
 namespace quorne {
 
 namespace {
-
-QString replay_end_loc(const char* french) { return QString::fromStdString(Loc::t(french)); }
 
 constexpr double TITLE_Y = 220, REPLAY_END_TITLE_H = 100, LINE_Y = 340, REPLAY_END_LINE_H = 44, BUTTON_Y = 430, REPLAY_END_BUTTON_W = 240,
                  REPLAY_END_BUTTON_H = 56, REPLAY_END_BUTTON_GAP = 20;
@@ -23,22 +22,22 @@ constexpr double TITLE_Y = 220, REPLAY_END_TITLE_H = 100, LINE_Y = 340, REPLAY_E
 ReplayEnd::ReplayEnd(BattleController* c, int winner, QGraphicsItem* parent) : QGraphicsObject(parent) {
   setAcceptedMouseButtons(Qt::AllButtons);
   const bool live = c->snapshot().live;
-  _title = replay_end_loc(live ? "FIN DE LA PARTIE" : "FIN DU REPLAY");
+  _title = loc_text(live ? "FIN DE LA PARTIE" : "FIN DU REPLAY");
   if (winner == 0 || winner == 1)
     _line = QString::fromStdString(Loc::tf("%s remporte la partie en %d tours.",
                                            {c->display_name(winner).toStdString(), c->gs.turn_number}));
   else if (winner == 2)
-    _line = replay_end_loc("Égalité.");
+    _line = loc_text("Égalité.");
   else
-    _line = replay_end_loc(live ? "Le joueur a quitté la partie." : "Partie interrompue (déconnexion).");
+    _line = loc_text(live ? "Le joueur a quitté la partie." : "Partie interrompue (déconnexion).");
   // A live match cannot be played again from here: its data is what was
   // received, not the stored record.
   if (!live) {
-    _again = UITheme::button(replay_end_loc("Revoir"), int(REPLAY_END_BUTTON_W));
+    _again = UITheme::button(loc_text("Revoir"), int(REPLAY_END_BUTTON_W));
     _again->setParentItem(this);
     connect(_again, &ThemeButton::clicked, this, &ReplayEnd::again_pressed);
   }
-  _menu = UITheme::button(replay_end_loc("Menu principal"), int(REPLAY_END_BUTTON_W));
+  _menu = UITheme::button(loc_text("Menu principal"), int(REPLAY_END_BUTTON_W));
   _menu->setParentItem(this);
   connect(_menu, &ThemeButton::clicked, this, &ReplayEnd::menu_pressed);
   const double row_w = _again ? 2 * REPLAY_END_BUTTON_W + REPLAY_END_BUTTON_GAP : REPLAY_END_BUTTON_W;
