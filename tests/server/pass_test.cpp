@@ -39,12 +39,16 @@ struct Rewarded {
 Rewarded win_once(WireClient& c, int level, int me = 0) {
   Rewarded out;
   // The human's side plays at level 3 with a concession cut-off far away;
-  // a loss is played again on a new ticket until it is a win.
-  for (int attempt = 0; attempt < 6; ++attempt) {
+  // a loss is played again on a new ticket until it is a win. The server
+  // draws each ticket's seed at random and this side loses about one match
+  // in three or more, so six tries fell short now and then (one CI run in
+  // a few); a match costs milliseconds, and forty tries never do.
+  constexpr int TRIES = 40;
+  for (int attempt = 0; attempt < TRIES; ++attempt) {
     out.played = play_on_ticket(c, level, me, {.level = 3});
     if (out.played.winner == me) break;
   }
-  EXPECT_EQ(out.played.winner, me) << "no win in six matches";
+  EXPECT_EQ(out.played.winner, me) << "no win in " << TRIES << " matches";
   c.send(out.played.report);
   auto r = c.next_of("reward", 60000);
   EXPECT_TRUE(r);
